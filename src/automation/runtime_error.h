@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+
+#include "automation/automation_export.h"
+
+namespace orb {
+
+// The runtime's error numbers the component raises or relies on.
+enum class ErrorNumber : int {
+    InvalidProcedureCall = 5,
+    Overflow = 6,
+    TypeMismatch = 13,
+    ObjectNotSet = 91,
+    InvalidUseOfNull = 94,
+    CannotCreateObject = 429,
+    MemberNotSupported = 438,
+};
+
+// The one error type that crosses the object model: number, description and source.
+class ORB_AUTOMATION_EXPORT AutomationError : public std::exception {
+public:
+    AutomationError(int number, QString description, QString source = {});
+    AutomationError(ErrorNumber number, QString description = {}, QString source = {});
+
+    int number() const noexcept { return m_number; }
+    const QString& description() const noexcept { return m_description; }
+    const QString& source() const noexcept { return m_source; }
+    const char* what() const noexcept override { return m_what.constData(); }
+
+    // The runtime's own wording for a well-known number, or a generic text.
+    static QString standardDescription(int number);
+
+private:
+    int m_number;
+    QString m_description;
+    QString m_source;
+    QByteArray m_what;
+};
+
+}  // namespace orb

@@ -1,0 +1,43 @@
+#include "component/component_state.h"
+
+#include "automation/object_factory.h"
+#include "component/prog_ids.h"
+
+namespace orb {
+
+namespace {
+
+struct ComponentState {
+    int32_t currentUserID = 0;
+    UserServicePtr userService;
+    ObjectServicePtr objectService;
+};
+
+ComponentState& state() {
+    thread_local ComponentState instance;
+    return instance;
+}
+
+template <class Service>
+std::shared_ptr<Service> sharedService(std::shared_ptr<Service>& stored, const QString& progId) {
+    if (!stored) {
+        stored = CreateObjectAs<Service>(progId);
+    }
+    return stored;
+}
+
+}  // namespace
+
+int32_t CurrentUserID() { return state().currentUserID; }
+
+void SetCurrentUserID(int32_t lUserID) { state().currentUserID = lUserID; }
+
+UserServicePtr GetUserService() { return sharedService(state().userService, progid::UserService); }
+
+ObjectServicePtr GetObjectService() {
+    return sharedService(state().objectService, progid::ObjectService);
+}
+
+void ReleaseComponentState() { state() = ComponentState{}; }
+
+}  // namespace orb

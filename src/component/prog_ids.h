@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace orb::progid {
+
+inline const QString UserMgr = QStringLiteral("ORBUserMgr.cUserMgr");
+inline const QString UserService = QStringLiteral("VTSUsrMgr.cUser");
+inline const QString ObjectService = QStringLiteral("VTSUsrMgr.cObject");
+// Our utility library's ordered named values, the argument of every write to the services.
+inline const QString NamedValues = QStringLiteral("Q7Util.NamedValues");
+
+}  // namespace orb::progid

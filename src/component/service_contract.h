@@ -1,0 +1,84 @@
+#pragma once
+
+// What the component sends to the middle-tier services and what it relies on in return.
+// Arguments the services take by reference are non-const references: the component always
+// passes its own copies, so nothing a service does to them is seen by a caller.
+
+#include <QString>
+#include <memory>
+
+#include "automation/object.h"
+#include "automation/variant.h"
+
+namespace orb {
+
+// One column of the current row, read as rs(name).Value.
+struct Field {
+    Variant Value;
+};
+
+// A forward cursor over the rows a service answers. The component reads the rows in the
+// order delivered and never closes it; dropping the reference releases it.
+class Recordset : public Object {
+public:
+    // True when there is no current row. (The member is called EOF by callers that reach it
+    // by name; in C++ that name is taken by the standard library's macro.)
+    virtual bool isEOF() const = 0;
+    // The value of the named column in the current row.
+    virtual Variant fields(const QString& name) const = 0;
+    virtual void movenext() = 0;
+
+    Field operator()(const QString& name) const { return Field{fields(name)}; }
+};
+using RecordsetPtr = std::shared_ptr<Recordset>;
+
+// Values stored under field names in the order they were stored, each with its own type.
+// Storing a name again replaces its value in place.
+class NamedValues : public Object {
+public:
+    virtual void Add(const QString& name, const Variant& value) = 0;
+
+    virtual int Count() const = 0;
+    virtual QString NameAt(int index) const = 0;
+    virtual Variant ValueAt(int index) const = 0;
+    virtual bool Contains(const QString& name) const = 0;
+    // The value stored under the name, or Empty.
+    virtual Variant Value(const QString& name) const = 0;
+};
+using NamedValuesPtr = std::shared_ptr<NamedValues>;
+
+// VTSUsrMgr.cUser
+class UserService : public Object {
+public:
+    // All users for (0, ""); the id alone gives that user's row.
+    virtual RecordsetPtr GetUsers(int32_t& lUserID, QString& strUserName) = 0;
+    virtual RecordsetPtr GetUsers(int32_t& lUserID) = 0;
+    // The first row's FAccessMask is the user's grant on the object; no row, no rights.
+    virtual RecordsetPtr GetUserPurview(int32_t& lUserID, int32_t& lObjectID) = 0;
+    // Convertible to Boolean: True when the user and the user's grants were deleted.
+    virtual Variant DeleteUser(int32_t& lUserID) = 0;
+    // 16-bit: 0 when created / updated, anything else when not.
+    virtual Variant NewUser(NamedValuesPtr& oUserInfo) = 0;
+    virtual Variant UpdateUser(NamedValuesPtr& oUserInfo) = 0;
+    // Convertible to Boolean, passed through to the host.
+    virtual Variant UpdateDB() = 0;
+    // False when the (trimmed, unquoted) name is in use; any other answer lets it pass.
+    virtual Variant chkUserName(QString& strUserName) = 0;
+    // FUserID, FObjectID, FAccessMask, FAcctAuth, FAcctID; the answer is not examined.
+    virtual Variant SaveUserPurview(NamedValuesPtr& oPurview) = 0;
+    // For login clients: whether the stored form of a password matches the user's.
+    virtual Variant VerifyPassword(QString& strUserName, QString& strStoredForm) = 0;
+};
+using UserServicePtr = std::shared_ptr<UserService>;
+
+// VTSUsrMgr.cObject
+class ObjectService : public Object {
+public:
+    // FName, FObjectID in display order.
+    virtual RecordsetPtr GetObjects() = 0;
+    // FName, FObjectID, FPurviewID, FParentPurviewID, FAccessMask; parents before children.
+    virtual RecordsetPtr GetPurviews(int32_t lObjectID) = 0;
+};
+using ObjectServicePtr = std::shared_ptr<ObjectService>;
+
+}  // namespace orb

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+#include <cstdint>
+
+namespace orb {
+
+// The single- or double-byte code page that typed text is measured in, as a Windows
+// installation's ANSI code page would be.
+enum class CodePage { Gbk = 936, Big5 = 950, Windows1252 = 1252 };
+
+// The installation's code page, chosen once per process from the environment variable
+// ORB_CODE_PAGE ("936"/"GBK", "950"/"BIG5", "1252"/"CP1252"); unset or unknown means GBK,
+// the code page of a Simplified Chinese installation.
+CodePage InstallationCodePage();
+CodePage CodePageFromSetting(const QString& setting);
+
+// The code of one UTF-16 code unit in the code page as a signed 16-bit value: a single byte
+// gives 0..255, a double byte gives (lead << 8 | trail), negative since the lead byte has
+// its high bit set. A unit the code page cannot represent gives the code of "?".
+int16_t AnsiCharCode(QChar unit, CodePage codePage);
+
+}  // namespace orb
