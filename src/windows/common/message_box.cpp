@@ -1,0 +1,53 @@
+#include "windows/common/message_box.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace orb {
+
+namespace {
+
+MessageBoxHook& hook() {
+    static MessageBoxHook instance;
+    return instance;
+}
+
+QMessageBox::Icon iconFor(int flags) {
+    switch (flags & 0xF0) {
+        case mb::Critical:
+            return QMessageBox::Critical;
+        case mb::Question:
+            return QMessageBox::Question;
+        case mb::Exclamation:
+            return QMessageBox::Warning;
+        case mb::Information:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
+    }
+}
+
+}  // namespace
+
+void SetMessageBoxHook(MessageBoxHook newHook) { hook() = std::move(newHook); }
+
+int MsgBox(const QString& text, int flags, const QString& title) {
+    if (hook()) {
+        return hook()(ShownMessage{text, title, flags});
+    }
+    QMessageBox box(iconFor(flags), title, text);
+    box.setWindowModality(Qt::ApplicationModal);
+    if ((flags & 0x0F) == mb::YesNo) {
+        QPushButton* yes = box.addButton(QMessageBox::Yes);
+        QPushButton* no = box.addButton(QMessageBox::No);
+        box.setDefaultButton((flags & mb::DefaultButton2) ? no : yes);
+        box.setEscapeButton(no);
+        box.exec();
+        return box.clickedButton() == yes ? mb::Yes : mb::No;
+    }
+    box.addButton(QMessageBox::Ok);
+    box.exec();
+    return mb::OK;
+}
+
+}  // namespace orb
