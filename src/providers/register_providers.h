@@ -2,8 +2,10 @@
 
 namespace orb {
 
-// Registers our outside components under their ProgIDs. Called by the host and by tests
-// that want the real ones.
+// Registers our outside components under their ProgIDs: Q7Util.NamedValues,
+// Q7LangInfo.LangInfo, Q7ResLoader.Loader and Q7Util.RegistryReader. Called by the host and
+// by tests that want the real ones. The window-resource loader is registered by
+// RegisterWindowProviders (register_window_providers.h).
 void RegisterProviders();
 
 }  // namespace orb

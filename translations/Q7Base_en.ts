@@ -1,0 +1,367 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>Q7Base</name>
+    <message>
+        <source>系统用户管理</source>
+        <translation>System User Management</translation>
+    </message>
+    <message>
+        <source>用户名称</source>
+        <translation>User Name</translation>
+    </message>
+    <message>
+        <source>用户描述</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>新增</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>属性</source>
+        <translation>Properties</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>授权</source>
+        <translation>Authorize</translation>
+    </message>
+    <message>
+        <source>用户</source>
+        <translation>User</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>用户(&amp;U)</source>
+        <translation>&amp;User</translation>
+    </message>
+    <message>
+        <source>用户管理</source>
+        <translation>User Management</translation>
+    </message>
+    <message>
+        <source>新增用户</source>
+        <translation>New User</translation>
+    </message>
+    <message>
+        <source>用户属性</source>
+        <translation>User Properties</translation>
+    </message>
+    <message>
+        <source>删除用户</source>
+        <translation>Delete User</translation>
+    </message>
+    <message>
+        <source>授权用户</source>
+        <translation>Authorize User</translation>
+    </message>
+    <message>
+        <source>新增(&amp;N)</source>
+        <translation>&amp;New</translation>
+    </message>
+    <message>
+        <source>属性(&amp;P)</source>
+        <translation>&amp;Properties</translation>
+    </message>
+    <message>
+        <source>删除(&amp;D)</source>
+        <translation>&amp;Delete</translation>
+    </message>
+    <message>
+        <source>授权(&amp;A)</source>
+        <translation>&amp;Authorize</translation>
+    </message>
+    <message>
+        <source>退出(&amp;X)</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>用户属性 -</source>
+        <translation>User Properties -</translation>
+    </message>
+    <message>
+        <source>授权用户 -</source>
+        <translation>Authorize User -</translation>
+    </message>
+    <message>
+        <source>当前用户不可删除。</source>
+        <translation>The current user cannot be deleted.</translation>
+    </message>
+    <message>
+        <source>确定删除用户</source>
+        <translation>Are you sure you want to delete the user</translation>
+    </message>
+    <message>
+        <source>及其授权信息吗？</source>
+        <translation>and all of the user's permissions?</translation>
+    </message>
+    <message>
+        <source>诺凡提示</source>
+        <translation>Norvane</translation>
+    </message>
+    <message>
+        <source>用户信息</source>
+        <translation>User Information</translation>
+    </message>
+    <message>
+        <source>用户名称：</source>
+        <translation>User name:</translation>
+    </message>
+    <message>
+        <source>禁用</source>
+        <translation>Disabled</translation>
+    </message>
+    <message>
+        <source>描述：</source>
+        <translation>Description:</translation>
+    </message>
+    <message>
+        <source>账套授权</source>
+        <translation>Account sets</translation>
+    </message>
+    <message>
+        <source>登录方式</source>
+        <translation>Login Method</translation>
+    </message>
+    <message>
+        <source>传统认证方式</source>
+        <translation>Password authentication</translation>
+    </message>
+    <message>
+        <source>密码：</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>动态密码锁认证方式</source>
+        <translation>Dynamic password token authentication</translation>
+    </message>
+    <message>
+        <source>智能钥匙认证方式</source>
+        <translation>Smart key authentication</translation>
+    </message>
+    <message>
+        <source>确定(&amp;O)</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>退出(&amp;E)</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>用户名称不可为空。</source>
+        <translation>The user name cannot be empty.</translation>
+    </message>
+    <message>
+        <source>用户名称已使用，请重新输入。</source>
+        <translation>This user name is already in use. Please enter another one.</translation>
+    </message>
+    <message>
+        <source>新增用户失败:</source>
+        <translation>Failed to add the user: </translation>
+    </message>
+    <message>
+        <source>更新用户信息失败:</source>
+        <translation>Failed to update the user: </translation>
+    </message>
+    <message>
+        <source>系统对象：</source>
+        <translation>Object:</translation>
+    </message>
+    <message>
+        <source>授权(&amp;W)</source>
+        <translation>&amp;Grant</translation>
+    </message>
+    <message>
+        <source>全选(&amp;S)</source>
+        <translation>&amp;Select All</translation>
+    </message>
+    <message>
+        <source>全清(&amp;C)</source>
+        <translation>&amp;Clear All</translation>
+    </message>
+    <message>
+        <source>权限已更改，是否保存？</source>
+        <translation>The permissions have changed. Do you want to save them?</translation>
+    </message>
+    <message>
+        <source>系统管理员</source>
+        <translation>System Administrator</translation>
+    </message>
+    <message>
+        <source>更新统一认证账套列表</source>
+        <translation>Update the unified authentication account set list</translation>
+    </message>
+    <message>
+        <source>结转到新账套</source>
+        <translation>Carry forward to a new account set</translation>
+    </message>
+    <message>
+        <source>启用农垦管理系统</source>
+        <translation>Enable the state farm management system</translation>
+    </message>
+    <message>
+        <source>系统管理</source>
+        <translation>System Administration</translation>
+    </message>
+    <message>
+        <source>基础资料</source>
+        <translation>Basic Data</translation>
+    </message>
+    <message>
+        <source>总账</source>
+        <translation>General Ledger</translation>
+    </message>
+    <message>
+        <source>报表</source>
+        <translation>Reports</translation>
+    </message>
+    <message>
+        <source>出纳管理</source>
+        <translation>Cash Management</translation>
+    </message>
+    <message>
+        <source>账套管理</source>
+        <translation>Account Set Management</translation>
+    </message>
+    <message>
+        <source>新建账套</source>
+        <translation>New Account Set</translation>
+    </message>
+    <message>
+        <source>用户维护</source>
+        <translation>Maintain Users</translation>
+    </message>
+    <message>
+        <source>用户授权</source>
+        <translation>Authorize Users</translation>
+    </message>
+    <message>
+        <source>数据备份与恢复</source>
+        <translation>Data Backup and Restore</translation>
+    </message>
+    <message>
+        <source>系统参数设置</source>
+        <translation>System Settings</translation>
+    </message>
+    <message>
+        <source>会计科目</source>
+        <translation>Chart of Accounts</translation>
+    </message>
+    <message>
+        <source>币别</source>
+        <translation>Currencies</translation>
+    </message>
+    <message>
+        <source>凭证字</source>
+        <translation>Voucher Types</translation>
+    </message>
+    <message>
+        <source>核算项目</source>
+        <translation>Auxiliary Accounting Items</translation>
+    </message>
+    <message>
+        <source>客户</source>
+        <translation>Customers</translation>
+    </message>
+    <message>
+        <source>供应商</source>
+        <translation>Suppliers</translation>
+    </message>
+    <message>
+        <source>部门</source>
+        <translation>Departments</translation>
+    </message>
+    <message>
+        <source>职员</source>
+        <translation>Employees</translation>
+    </message>
+    <message>
+        <source>凭证处理</source>
+        <translation>Voucher Processing</translation>
+    </message>
+    <message>
+        <source>凭证录入</source>
+        <translation>Voucher Entry</translation>
+    </message>
+    <message>
+        <source>凭证审核</source>
+        <translation>Voucher Review</translation>
+    </message>
+    <message>
+        <source>凭证过账</source>
+        <translation>Voucher Posting</translation>
+    </message>
+    <message>
+        <source>账簿查询</source>
+        <translation>Ledger Inquiry</translation>
+    </message>
+    <message>
+        <source>期末结账</source>
+        <translation>Period-End Closing</translation>
+    </message>
+    <message>
+        <source>报表查询</source>
+        <translation>Report Inquiry</translation>
+    </message>
+    <message>
+        <source>报表编制</source>
+        <translation>Report Preparation</translation>
+    </message>
+    <message>
+        <source>合并报表</source>
+        <translation>Consolidated Reports</translation>
+    </message>
+    <message>
+        <source>报表打印</source>
+        <translation>Report Printing</translation>
+    </message>
+    <message>
+        <source>现金流量表</source>
+        <translation>Cash Flow Statement</translation>
+    </message>
+    <message>
+        <source>现金流量表项目指定</source>
+        <translation>Cash Flow Item Assignment</translation>
+    </message>
+    <message>
+        <source>预算管理</source>
+        <translation>Budget Management</translation>
+    </message>
+    <message>
+        <source>财务分析</source>
+        <translation>Financial Analysis</translation>
+    </message>
+    <message>
+        <source>指标分析</source>
+        <translation>Indicator Analysis</translation>
+    </message>
+    <message>
+        <source>现金日记账</source>
+        <translation>Cash Journal</translation>
+    </message>
+    <message>
+        <source>银行存款日记账</source>
+        <translation>Bank Deposit Journal</translation>
+    </message>
+    <message>
+        <source>银行对账</source>
+        <translation>Bank Reconciliation</translation>
+    </message>
+    <message>
+        <source>支票管理</source>
+        <translation>Cheque Management</translation>
+    </message>
+</context>
+</TS>
