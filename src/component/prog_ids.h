@@ -9,5 +9,6 @@ inline const QString UserService = QStringLiteral("VTSUsrMgr.cUser");
 inline const QString ObjectService = QStringLiteral("VTSUsrMgr.cObject");
 // Our utility library's ordered named values, the argument of every write to the services.
 inline const QString NamedValues = QStringLiteral("Q7Util.NamedValues");
+inline const QString Help = QStringLiteral("Q7CHMResTool.ClsCHMHelp");
 
 }  // namespace orb::progid

@@ -1,7 +1,7 @@
 #include "windows/common/form_base.h"
 
 #include <QCloseEvent>
-#include <QLayout>
+#include <QKeyEvent>
 
 #include "windows/common/modal_show.h"
 
@@ -16,7 +16,7 @@ FormBase::FormBase(QWidget* parent) : QDialog(parent) {
 FormBase::~FormBase() = default;
 
 void FormBase::Load() {
-    if (m_loaded || m_loading) {
+    if (m_loaded || m_loading || m_closedWhileLoading) {
         return;
     }
     m_loading = true;
@@ -24,6 +24,9 @@ void FormBase::Load() {
         createControls();
         m_loaded = true;
         Form_Load();
+        // A window that closed itself while loading (after reporting why) stays closed:
+        // its opener's caption and show then do nothing.
+        m_closedWhileLoading = !m_loaded;
     } catch (...) {
         // A window whose load failed is not loaded: its caller gets the error.
         m_loading = false;
@@ -36,12 +39,16 @@ void FormBase::Load() {
 
 void FormBase::SetCaption(const QString& caption) {
     Load();
-    setWindowTitle(caption);
+    if (m_loaded) {
+        setWindowTitle(caption);
+    }
 }
 
 void FormBase::ShowModal() {
     Load();
-    RunModal(this);
+    if (m_loaded) {
+        RunModal(this);
+    }
 }
 
 void FormBase::Hide() { hide(); }
@@ -62,9 +69,17 @@ void FormBase::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+void FormBase::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void FormBase::destroyControls() {
-    delete layout();
-    const auto children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    // Everything the load created goes: controls, their layout and helper objects.
+    const auto children = findChildren<QObject*>(Qt::FindDirectChildrenOnly);
     qDeleteAll(children);
 }
 

@@ -37,12 +37,15 @@ protected:
     virtual void Form_Unload() {}
 
     void closeEvent(QCloseEvent* event) override;
+    // Escape closes nothing: these windows have no cancel button.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void destroyControls();
 
     bool m_loaded = false;
     bool m_loading = false;
+    bool m_closedWhileLoading = false;
 };
 
 }  // namespace orb

@@ -1,0 +1,287 @@
+#include "windows/user_info/frm_user_info.h"
+
+#include <QButtonGroup>
+#include <QStyle>
+
+#include "automation/object_factory.h"
+#include "component/component_state.h"
+#include "component/cusermgr.h"
+#include "component/user_info_values.h"
+#include "i18n/language.h"
+#include "text/input_rules.h"
+#include "text/space_trim.h"
+#include "windows/common/message_box.h"
+#include "windows/common/twips.h"
+#include "windows/user_info/key_press_filter.h"
+#include "windows/user_info/token_prog_ids.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orb {
+
+namespace {
+
+constexpr int kNameLimit = 30;
+constexpr int kDescriptionLimit = 100;
+constexpr int kPasswordLimit = 15;
+constexpr int32_t kAdministrator = 1;
+
+// Whether an object of an outside component can be created here; nothing of it is used.
+bool canCreate(const QString& progId) {
+    try {
+        return CreateObject(progId) != nullptr;
+    } catch (...) {
+        return false;
+    }
+}
+
+// An answer that compares equal to False: False, 0, "False" or Empty.
+bool answersFalse(const Variant& answer) {
+    try {
+        return !CBool(answer);
+    } catch (const AutomationError&) {
+        return false;
+    }
+}
+
+template <class Control>
+Control* place(Control* control, const QString& name, QRect twips) {
+    control->setObjectName(name);
+    control->setGeometry(twips);
+    return control;
+}
+
+}  // namespace
+
+frmUserInfo::frmUserInfo(QWidget* parent) : UserInfoDialogBase(parent) {
+    setObjectName(u"frmUserInfo"_s);
+    setWindowTitle(u"用户信息"_s);
+    setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
+    setFixedSize(TwipsToPixels(6135), TwipsToPixels(4275));
+}
+
+frmUserInfo::~frmUserInfo() = default;
+
+void frmUserInfo::createControls() {
+    lblUserNam = place(new QLabel(u"用户名称："_s, this), u"lblUserNam"_s, TwipsRect(120, 140, 0, 180));
+    lblUserNam->setProperty("autoSize", true);  // sized to its text, also when translated
+    lblUserNam->adjustSize();
+    txtUserName = place(new QLineEdit(this), u"txtUserName"_s, TwipsRect(1320, 120, 3375, 300));
+    txtUserName->setMaxLength(kNameLimit);
+    chkForbidden = place(new QCheckBox(u"禁用"_s, this), u"chkForbidden"_s, TwipsRect(4920, 120, 1095, 255));
+    lblDescription = place(new QLabel(u"描述："_s, this), u"lblDescription"_s, TwipsRect(120, 640, 540, 180));
+    lblDescription->setProperty("autoSize", true);  // sized to its text, also when translated
+    lblDescription->adjustSize();
+    txtDescription = place(new MultiLineTextBox(this), u"txtDescription"_s, TwipsRect(1320, 600, 3375, 1215));
+    txtDescription->setMaxLength(kDescriptionLimit);
+    chkAcctWarrant = place(new QCheckBox(u"账套授权"_s, this), u"chkAcctWarrant"_s, TwipsRect(4920, 550, 1695, 375));
+    chkAcctWarrant->setEnabled(false);
+
+    framLogin = place(new QGroupBox(u"登录方式"_s, this), u"framLogin"_s, TwipsRect(120, 1920, 5895, 1815));
+    optWarrant[0] = place(new QRadioButton(u"传统认证方式"_s, framLogin), u"optWarrant(0)"_s, TwipsRect(240, 240, 4575, 255));
+    Label1 = place(new QLabel(u"密码："_s, framLogin), u"Label1"_s, TwipsRect(360, 600, 0, 180));
+    Label1->setProperty("autoSize", true);  // sized to its text, also when translated
+    Label1->adjustSize();
+    txtPassword = place(new QLineEdit(framLogin), u"txtPassword"_s, TwipsRect(1200, 600, 3375, 300));
+    txtPassword->setEchoMode(QLineEdit::Password);
+    txtPassword->setStyleSheet(u"lineedit-password-character: 42"_s);  // "*"
+    txtPassword->setMaxLength(kPasswordLimit);
+    txtPassword->setText(QString(kPasswordLimit, u' '));
+    optWarrant[1] = place(new QRadioButton(u"动态密码锁认证方式"_s, framLogin), u"optWarrant(1)"_s, TwipsRect(240, 960, 4575, 375));
+    optWarrant[2] = place(new QRadioButton(u"智能钥匙认证方式"_s, framLogin), u"optWarrant(2)"_s, TwipsRect(240, 1320, 4455, 375));
+    optWarrant[0]->setChecked(true);
+
+    cmdOK = place(new QPushButton(u"确定(&O)"_s, this), u"cmdOK"_s, TwipsRect(3720, 3840, 1080, 315));
+    cmdCancel = place(new QPushButton(u"退出(&E)"_s, this), u"cmdCancel"_s, TwipsRect(4920, 3840, 1080, 315));
+    // Neither button answers Enter or Escape.
+    for (QPushButton* button : {cmdOK.data(), cmdCancel.data()}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+
+    setTabOrder(txtUserName, chkForbidden);
+    setTabOrder(chkForbidden, chkAcctWarrant);
+    setTabOrder(chkAcctWarrant, txtDescription);
+    setTabOrder(txtDescription, optWarrant[0]);
+    setTabOrder(optWarrant[0], txtPassword);
+    setTabOrder(txtPassword, optWarrant[1]);
+    setTabOrder(optWarrant[1], optWarrant[2]);
+    setTabOrder(optWarrant[2], cmdOK);
+    setTabOrder(cmdOK, cmdCancel);
+
+    const CodePage codePage = InstallationCodePage();
+    new KeyPressFilter(txtUserName, [this](int16_t& key) { txtUserName_KeyPress(key); }, codePage);
+    new KeyPressFilter(txtDescription, [this](int16_t& key) { txtDescription_KeyPress(key); }, codePage);
+
+    connect(txtUserName, &QLineEdit::textChanged, this, [this] { enableOK(); });
+    connect(txtDescription, &QPlainTextEdit::textChanged, this, [this] { enableOK(); });
+    connect(txtPassword, &QLineEdit::textChanged, this, [this] { enableOK(); });
+    connect(chkForbidden, &QCheckBox::stateChanged, this, [this] { enableOK(); });
+    connect(chkAcctWarrant, &QCheckBox::stateChanged, this, [this] { enableOK(); });
+    for (int index = 0; index < 3; ++index) {
+        connect(optWarrant[index], &QRadioButton::toggled, this, [this, index](bool selected) {
+            if (selected) {
+                optWarrant_Click(index);
+            }
+        });
+    }
+    connect(cmdOK, &QPushButton::clicked, this, &frmUserInfo::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmUserInfo::cmdCancel_Click);
+}
+
+void frmUserInfo::Form_Load() {
+    LoadFrmTexts(this, nullptr);
+    bResult = false;
+    if (lEditFlag == 1) {
+        txtUserName->setEnabled(true);
+        txtPassword->setText(QString());
+    } else {
+        FillUserInfo();
+        txtUserName->setEnabled(false);
+    }
+    optWarrant[1]->setEnabled(canCreate(progid::TokenAuthentication));
+    optWarrant[2]->setEnabled(canCreate(progid::SmartKey));
+    cmdOK->setEnabled(false);
+}
+
+void frmUserInfo::FillUserInfo() {
+    int32_t userID = lUserID;
+    const RecordsetPtr user = GetUserService()->GetUsers(userID);
+    chkForbidden->setEnabled(lUserID != kAdministrator);
+    if (!user) {
+        throw AutomationError(ErrorNumber::ObjectNotSet);
+    }
+    if (user->isEOF()) {
+        return;
+    }
+    txtUserName->setText(CStr(user->fields(u"FName"_s)));
+    QString description = CStr(user->fields(u"FDescription"_s));
+    if (lUserID == kAdministrator) {
+        description = GetLangText(description);
+    }
+    txtDescription->SetText(description);
+    chkForbidden->setCheckState(CBool(user->fields(u"FForbidden"_s)) ? Qt::Checked : Qt::Unchecked);
+    const int16_t method = CInt(user->fields(u"FSafeMode"_s));
+    if (method < 0 || method > 2) {
+        throw AutomationError(35600, u"Index out of bounds"_s);
+    }
+    optWarrant[method]->setChecked(true);
+    m_passwordTag = CStr(user->fields(u"FPassword"_s));
+}
+
+void frmUserInfo::optWarrant_Click(int index) {
+    txtPassword->setEnabled(index == 0);
+    enableOK();
+}
+
+void frmUserInfo::filterTyping(QWidget*, const QString& text, int limit, int16_t& KeyAscii) {
+    if (!IsAllowedKey(KeyAscii)) {
+        KeyAscii = 0;
+        return;
+    }
+    if (KeyAscii == 8 || KeyAscii == 3) {
+        return;
+    }
+    // The whole current text with the key appended, trimmed; the caret and a selection do
+    // not count. A stand-in letter measures the trimmed text, then the key's own bytes.
+    const int keyBytes = (KeyAscii < 0 || KeyAscii > 255) ? 2 : 1;
+    if (TextByteLength(TrimSpaces(text + u'x')) - 1 + keyBytes > limit) {
+        KeyAscii = 0;
+    }
+}
+
+void frmUserInfo::txtUserName_KeyPress(int16_t& KeyAscii) {
+    filterTyping(txtUserName, txtUserName->text(), kNameLimit, KeyAscii);
+}
+
+void frmUserInfo::txtDescription_KeyPress(int16_t& KeyAscii) {
+    filterTyping(txtDescription, txtDescription->Text(), kDescriptionLimit, KeyAscii);
+}
+
+int frmUserInfo::selectedLoginMethod() const {
+    for (int index = 0; index < 3; ++index) {
+        if (optWarrant[index]->isChecked()) {
+            return index;
+        }
+    }
+    return 0;
+}
+
+void frmUserInfo::showMessage(const QString& text) {
+    MsgBox(text, mb::OKOnly | mb::Information, GetLangText(u"诺凡提示"_s));
+}
+
+void frmUserInfo::cmdOK_Click() {
+    const bool saved = lEditFlag == 1 ? AddUser() : UpdateUser();
+    if (saved) {
+        Hide();
+    }
+}
+
+void frmUserInfo::cmdCancel_Click() {
+    bResult = false;
+    Unload();
+}
+
+bool frmUserInfo::AddUser() {
+    try {
+        const QString name = TrimSpaces(txtUserName->text());
+        if (name.isEmpty()) {
+            showMessage(GetLangText(u"用户名称不可为空。"_s));
+            txtUserName->setFocus();
+            return false;
+        }
+        QString checked = name;
+        if (answersFalse(GetUserService()->chkUserName(checked))) {
+            showMessage(GetLangText(u"用户名称已使用，请重新输入。"_s));
+            txtUserName->setFocus();
+            return false;
+        }
+        NewUserInput input;
+        input.name = name;
+        input.loginMethod = static_cast<LoginMethod>(selectedLoginMethod());
+        input.password = txtPassword->text();
+        input.description = txtDescription->Text();
+        input.forbidden = chkForbidden->checkState() == Qt::Checked;
+        input.acctAuth = chkAcctWarrant->checkState() == Qt::Checked;
+        input.creator = CurrentUserID();
+        input.now = QDateTime::currentDateTime();
+        const NamedValuesPtr values = BuildNewUserValues(input);
+        cUserMgr mgr;
+        if (mgr.NewUser(values) != 0) {
+            return false;
+        }
+        bResult = true;
+        UserName = name;
+        return true;
+    } catch (const AutomationError& error) {
+        showMessage(GetLangText(u"新增用户失败:"_s) + error.description());
+        return false;
+    }
+}
+
+bool frmUserInfo::UpdateUser() {
+    try {
+        UserUpdateInput input;
+        input.userID = lUserID;
+        input.loginMethod = static_cast<LoginMethod>(selectedLoginMethod());
+        input.password = txtPassword->text();
+        input.passwordTag = m_passwordTag;
+        input.description = txtDescription->Text();
+        input.forbidden = chkForbidden->checkState() == Qt::Checked;
+        input.lastUpdatedUser = CurrentUserID();
+        input.now = QDateTime::currentDateTime();
+        const NamedValuesPtr values = BuildUpdateUserValues(input);
+        cUserMgr mgr;
+        if (mgr.UpdateUser(values) != 0) {
+            return false;
+        }
+        bResult = true;
+        return true;
+    } catch (const AutomationError& error) {
+        showMessage(GetLangText(u"更新用户信息失败:"_s) + error.description());
+        return false;
+    }
+}
+
+}  // namespace orb

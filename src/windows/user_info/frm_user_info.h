@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <array>
+
+#include "windows/common/dialog_values.h"
+#include "windows/user_info/multi_line_text_box.h"
+
+namespace orb {
+
+// 用户信息: adds a user (lEditFlag = 1) or edits the user lUserID. Any edit enables OK;
+// OK saves and hides the dialog, Cancel closes it without saving.
+class frmUserInfo : public UserInfoDialogBase {
+    Q_OBJECT
+
+public:
+    explicit frmUserInfo(QWidget* parent = nullptr);
+    ~frmUserInfo() override;
+
+    // Controls, created at load.
+    QPointer<QLabel> lblUserNam;
+    QPointer<QLineEdit> txtUserName;
+    QPointer<QCheckBox> chkForbidden;
+    QPointer<QLabel> lblDescription;
+    QPointer<MultiLineTextBox> txtDescription;
+    QPointer<QCheckBox> chkAcctWarrant;
+    QPointer<QGroupBox> framLogin;
+    std::array<QPointer<QRadioButton>, 3> optWarrant;
+    QPointer<QLabel> Label1;
+    QPointer<QLineEdit> txtPassword;
+    QPointer<QPushButton> cmdOK;
+    QPointer<QPushButton> cmdCancel;
+
+    // Fills the controls from the stored user lUserID.
+    void FillUserInfo();
+    // Saves an edited user; True when the service updated it.
+    bool UpdateUser();
+
+    // Handlers, named after their control and event.
+    void optWarrant_Click(int index);
+    void txtUserName_KeyPress(int16_t& KeyAscii);
+    void txtDescription_KeyPress(int16_t& KeyAscii);
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+    // The hidden value the password box carries: the stored password read by FillUserInfo.
+    QString passwordTag() const { return m_passwordTag; }
+
+protected:
+    void createControls() override;
+    void Form_Load() override;
+
+private:
+    bool AddUser();
+    // The index of the first selected login-method button.
+    int selectedLoginMethod() const;
+    void enableOK() { cmdOK->setEnabled(true); }
+    void filterTyping(QWidget* box, const QString& text, int limit, int16_t& KeyAscii);
+    void showMessage(const QString& text);
+
+    QString m_passwordTag;
+};
+
+}  // namespace orb

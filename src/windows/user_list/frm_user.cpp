@@ -1,0 +1,468 @@
+#include "windows/user_list/frm_user.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "automation/object_factory.h"
+#include "component/component_state.h"
+#include "component/cusermgr.h"
+#include "component/prog_ids.h"
+#include "i18n/language.h"
+#include "text/space_trim.h"
+#include "windows/common/command_bar.h"
+#include "windows/common/message_box.h"
+#include "windows/common/twips.h"
+#include "windows/user_list/key_codes.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orb {
+
+namespace {
+
+constexpr int32_t kHelpTopic = 380007;
+constexpr int32_t kAdministrator = 1;
+constexpr int32_t kManageUsers = 0x80;
+constexpr int32_t kAuthorizeUsers = 0x100;
+const QStringList kUserTools{u"mnuAdd"_s, u"mnuProperties"_s, u"mnuDelete"_s, u"mnuWarrant"_s};
+
+QString messageTitle() { return GetLangText(u"诺凡提示"_s); }
+
+// Each text step stands alone: a failing one leaves its text as it was.
+void applyStep(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+frmUser::frmUser(QWidget* parent) : FormBase(parent) {
+    setObjectName(u"frmUser"_s);
+    setWindowTitle(u"系统用户管理"_s);
+    setWindowIcon(style()->standardIcon(QStyle::SP_DirIcon));
+    setFixedSize(TwipsToPixels(7905), TwipsToPixels(5625));
+}
+
+frmUser::~frmUser() = default;
+
+void frmUser::createControls() {
+    createCommandBar();
+
+    m_client = new QWidget(this);
+    m_client->setObjectName(u"clientArea"_s);
+    m_client->installEventFilter(this);
+
+    m_items = new UserListModel(this);
+    m_items->setColumnTitle(0, u"用户名称"_s);
+    m_items->setColumnTitle(1, u"用户描述"_s);
+    lstUser = new QTreeView(m_client);
+    lstUser->setObjectName(u"lstUser"_s);
+    lstUser->setModel(m_items);
+    lstUser->setGeometry(TwipsRect(240, 600, 4815, 2295));
+    lstUser->setRootIsDecorated(false);
+    lstUser->setItemsExpandable(false);
+    lstUser->setUniformRowHeights(true);
+    lstUser->setAllColumnsShowFocus(true);
+    lstUser->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstUser->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lstUser->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstUser->setSortingEnabled(false);
+    lstUser->header()->setStretchLastSection(false);
+    lstUser->setColumnWidth(0, TwipsToPixels(1440));
+    lstUser->setColumnWidth(1, TwipsToPixels(1440));
+    lstUser->installEventFilter(this);
+    lstUser->viewport()->installEventFilter(this);
+    connect(lstUser, &QTreeView::clicked, this, [this](const QModelIndex& index) {
+        runHandler([&] { lstUser_ItemClick(index.row() + 1); });
+    });
+    connect(lstUser, &QTreeView::doubleClicked, this,
+            [this] { runHandler([&] { lstUser_DblClick(); }); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(ABar->menuBand());
+    layout->addWidget(ABar->toolBand());
+    layout->addWidget(m_client, 1);
+    // Key preview: the window sees every key before the focused control.
+    installEventFilter(this);
+}
+
+void frmUser::createCommandBar() {
+    ABar = new CommandBar(this);
+    ABar->setObjectName(u"ABar"_s);
+    QStyle* s = style();
+    ABar->addTool(1, u"mnuAdd"_s, u"新增"_s, u"新增用户"_s, s->standardIcon(QStyle::SP_FileIcon));
+    ABar->addTool(2, u"mnuProperties"_s, u"属性"_s, u"用户属性"_s,
+                  s->standardIcon(QStyle::SP_FileDialogDetailedView));
+    ABar->addTool(3, u"mnuDelete"_s, u"删除"_s, u"删除用户"_s, s->standardIcon(QStyle::SP_TrashIcon));
+    ABar->addTool(4, u"mnuWarrant"_s, u"授权"_s, u"授权用户"_s,
+                  s->standardIcon(QStyle::SP_DialogApplyButton));
+    ABar->addTool(5, u"mnuUser"_s, u"用户"_s, u"用户管理"_s);
+    ABar->addTool(6, u"mnuExit"_s, u"退出"_s, u"退出"_s, s->standardIcon(QStyle::SP_DialogCloseButton));
+    ABar->addTool(7, u"mnuRefresh"_s, u"刷新"_s, u"刷新"_s, s->standardIcon(QStyle::SP_BrowserReload));
+
+    ABar->addBand(u"popUser"_s, CommandBar::BandKind::Popup);
+    ABar->addBandTool(u"popUser"_s, u"mnuAdd"_s, u"新增(&N)"_s, u"新增用户"_s);
+    ABar->addBandTool(u"popUser"_s, u"mnuProperties"_s, u"属性(&P)"_s, u"用户属性"_s);
+    ABar->addBandTool(u"popUser"_s, u"mnuDelete"_s, u"删除(&D)"_s, u"删除用户"_s);
+    ABar->addBandTool(u"popUser"_s, u"mnuWarrant"_s, u"授权(&A)"_s, u"授权用户"_s);
+    ABar->addBandTool(u"popUser"_s, u"mnuRefresh"_s, u"刷新"_s, u"刷新"_s);
+    ABar->addBandTool(u"popUser"_s, u"mnuExit"_s, u"退出(&X)"_s, u"退出"_s);
+
+    ABar->addBand(u"MnuBand1"_s, CommandBar::BandKind::Menu);
+    ABar->addBandTool(u"MnuBand1"_s, u"mnuUser"_s, u"用户(&U)"_s, u"用户管理"_s, u"popUser"_s);
+
+    ABar->addBand(u"Band1"_s, CommandBar::BandKind::Tool);
+    for (const auto& [tool, caption, tip] :
+         {std::tuple{u"mnuAdd"_s, u"新增"_s, u"新增用户"_s},
+          std::tuple{u"mnuProperties"_s, u"属性"_s, u"用户属性"_s},
+          std::tuple{u"mnuDelete"_s, u"删除"_s, u"删除用户"_s},
+          std::tuple{u"mnuWarrant"_s, u"授权"_s, u"授权用户"_s},
+          std::tuple{u"mnuRefresh"_s, u"刷新"_s, u"刷新"_s},
+          std::tuple{u"mnuExit"_s, u"退出"_s, u"退出"_s}}) {
+        ABar->addBandTool(u"Band1"_s, tool, caption, tip);
+    }
+    connect(ABar, &CommandBar::toolClicked, this, &frmUser::ABar_ToolClick);
+}
+
+void frmUser::ApplyWindowTexts() {
+    applyStep([&] { setWindowTitle(GetLangText(u"系统用户管理"_s)); });
+    applyStep([&] {
+        m_items->setColumnTitle(0, GetLangText(u"用户名称"_s));
+        m_items->setColumnTitle(1, GetLangText(u"用户描述"_s));
+    });
+    for (const auto& [tool, caption] :
+         {std::pair{u"mnuAdd"_s, u"新增"_s}, std::pair{u"mnuProperties"_s, u"属性"_s},
+          std::pair{u"mnuDelete"_s, u"删除"_s}, std::pair{u"mnuWarrant"_s, u"授权"_s},
+          std::pair{u"mnuUser"_s, u"用户"_s}, std::pair{u"mnuExit"_s, u"退出"_s},
+          std::pair{u"mnuRefresh"_s, u"刷新"_s}}) {
+        applyStep([&] { ABar->setToolCaption(tool, GetLangText(caption)); });
+    }
+    const auto bandTexts = [&](const QString& band, const QString& tool, const QString& caption,
+                               const QString& tip) {
+        applyStep([&] { ABar->setBandCaption(band, tool, GetLangText(caption)); });
+        applyStep([&] { ABar->setBandTip(band, tool, GetLangText(tip)); });
+    };
+    bandTexts(u"MnuBand1"_s, u"mnuUser"_s, u"用户(&U)"_s, u"用户管理"_s);
+    bandTexts(u"Band1"_s, u"mnuAdd"_s, u"新增"_s, u"新增用户"_s);
+    bandTexts(u"Band1"_s, u"mnuProperties"_s, u"属性"_s, u"用户属性"_s);
+    bandTexts(u"Band1"_s, u"mnuDelete"_s, u"删除"_s, u"删除用户"_s);
+    bandTexts(u"Band1"_s, u"mnuWarrant"_s, u"授权"_s, u"授权用户"_s);
+    bandTexts(u"Band1"_s, u"mnuRefresh"_s, u"刷新"_s, u"刷新"_s);
+    bandTexts(u"popUser"_s, u"mnuAdd"_s, u"新增(&N)"_s, u"新增用户"_s);
+    bandTexts(u"popUser"_s, u"mnuProperties"_s, u"属性(&P)"_s, u"用户属性"_s);
+    bandTexts(u"popUser"_s, u"mnuDelete"_s, u"删除(&D)"_s, u"删除用户"_s);
+    bandTexts(u"popUser"_s, u"mnuWarrant"_s, u"授权(&A)"_s, u"授权用户"_s);
+    bandTexts(u"popUser"_s, u"mnuRefresh"_s, u"刷新"_s, u"刷新"_s);
+    bandTexts(u"popUser"_s, u"mnuExit"_s, u"退出(&X)"_s, u"退出"_s);
+}
+
+void frmUser::Form_Load() {
+    ApplyWindowTexts();
+    ApplyFrmFont(this);
+    m_items->setColumnTitle(0, GetLangText(u"用户名称"_s));
+    m_items->setColumnTitle(1, GetLangText(u"用户描述"_s));
+    LoadUserList(QString());
+    if (SelectedPosition() == 0) {
+        SelectPosition(1);
+    }
+    lstUser_ItemClick(SelectedPosition());
+}
+
+void frmUser::Form_Unload() {
+    try {
+        m_help.reset();
+    } catch (...) {
+    }
+}
+
+std::pair<float, float> frmUser::ColumnWidths(double clientWidthTwips) {
+    return {float((1.0 / 3.0) * clientWidthTwips), float((1.97 / 3.0) * clientWidthTwips)};
+}
+
+void frmUser::Form_Resize() {
+    const QSize client = m_client->size();
+    lstUser->setGeometry(0, 0, client.width(), client.height());
+    const auto [first, second] = ColumnWidths(PixelsToTwips(client.width()));
+    lstUser->setColumnWidth(0, TwipsToPixels(first));
+    lstUser->setColumnWidth(1, TwipsToPixels(second));
+}
+
+void frmUser::LoadUserList(const QString& nameToSelect) {
+    cUserMgr mgr;
+    if (const RecordsetPtr users = mgr.GetUsers(0, QString())) {
+        QList<UserListItem> items;
+        int toSelect = 0;
+        for (; !users->isEOF(); users->movenext()) {
+            const int32_t id = CLng(users->fields(u"FUserID"_s));
+            UserListItem item;
+            item.key = u"U"_s + QString::number(id);
+            item.text = CStr(users->fields(u"FName"_s));
+            item.tag = CStr(users->fields(u"FType"_s));
+            item.subItem = CStr(users->fields(u"FDescription"_s));
+            if (id == kAdministrator) {
+                item.subItem = GetLangText(item.subItem);
+            }
+            if (TrimSpaces(item.text) == nameToSelect) {
+                toSelect = int(items.size()) + 1;
+            }
+            items.append(std::move(item));
+        }
+        m_items->setItems(std::move(items));
+        if (toSelect > 0) {
+            SelectPosition(toSelect);
+        }
+    }
+    setPermissions(CurrentUserID(), mgr);
+}
+
+void frmUser::setPermissions(int32_t currentUser, cUserMgr& mgr) {
+    if (currentUser == kAdministrator) {
+        for (const QString& tool : kUserTools) {
+            m_marks[tool] = 1;
+        }
+        return;
+    }
+    const RecordsetPtr grant = mgr.GetUserPurview(currentUser, 1, 0);
+    if (!grant || grant->isEOF()) {
+        for (const QString& tool : kUserTools) {
+            ABar->setToolEnabled(tool, false);
+        }
+        m_marks[u"mnuProperties"_s] = 0;
+        m_marks[u"mnuDelete"_s] = 0;
+        return;
+    }
+    const int32_t mask = CLng(grant->fields(u"FAccessMask"_s));
+    const bool manage = (mask & kManageUsers) != 0;
+    for (const QString& tool : {u"mnuAdd"_s, u"mnuProperties"_s, u"mnuDelete"_s}) {
+        ABar->setToolEnabled(tool, manage);
+    }
+    m_marks[u"mnuProperties"_s] = manage ? 1 : 0;
+    m_marks[u"mnuDelete"_s] = manage ? 1 : 0;
+    const bool authorize = (mask & kAuthorizeUsers) != 0;
+    ABar->setToolEnabled(u"mnuWarrant"_s, authorize);
+    m_marks[u"mnuWarrant"_s] = authorize ? 1 : 0;
+}
+
+void frmUser::lstUser_ItemClick(int position) {
+    if (ListItem(position).tag == u"s"_s) {
+        ABar->setToolEnabled(u"mnuDelete"_s, false);
+        ABar->setToolEnabled(u"mnuWarrant"_s, false);
+        return;
+    }
+    for (const QString& tool : kUserTools) {
+        if (m_marks.value(tool) == 1) {
+            ABar->setToolEnabled(tool, true);
+        }
+    }
+}
+
+void frmUser::lstUser_DblClick() { ABar_ToolClick(u"mnuProperties"_s); }
+
+void frmUser::lstUser_MouseUp(int button, int, double, double) {
+    if (button == 2) {
+        ABar->showPopup(u"popUser"_s);
+    }
+}
+
+void frmUser::Form_KeyDown(int& keyCode, int& shift) {
+    if (keyCode == kVbKeyF1) {
+        ShowWindowHelp();
+        return;
+    }
+    if (ABar->handleKey(keyCode, ModifiersFromShift(shift))) {
+        keyCode = 0;
+        shift = 0;
+    }
+}
+
+void frmUser::ShowWindowHelp() {
+    if (!m_help) {
+        m_help = CreateObjectAs<HelpComponent>(progid::Help);
+    }
+    m_help->ShowHELP(kHelpTopic, 0, QString(), 0, 0, 2);
+}
+
+bool frmUser::ConfirmDeleteUser(int32_t lUserID, const QString& strUserName) {
+    const QString question =
+        GetLangText(u"确定删除用户 "_s) + strUserName + GetLangText(u" 及其授权信息吗？"_s);
+    if (MsgBox(question, mb::YesNo | mb::Question | mb::DefaultButton2, messageTitle()) != mb::Yes) {
+        return false;
+    }
+    cUserMgr mgr;
+    return mgr.DeleteUser(lUserID);
+}
+
+void frmUser::ABar_ToolClick(const QString& toolName) {
+    std::unique_ptr<UserInfoDialogBase> userInfo;
+    std::unique_ptr<WarrantDialogBase> warrant;
+    try {
+        int32_t selectedID = 0;
+        QString selectedName;
+        if (const int selected = SelectedPosition(); selected > 0) {
+            selectedID = ListItem(selected).key.mid(1).toInt();
+            selectedName = ListItem(selected).text;
+        }
+
+        if (toolName == u"mnuAdd"_s) {
+            // Adding needs no selected user: with none, nothing is re-selected afterwards.
+            const int position = SelectedPosition();
+            userInfo = newUserInfoDialog();
+            userInfo->lEditFlag = 1;
+            userInfo->SetCaption(GetLangText(u"新增用户"_s));
+            userInfo->ShowModal();
+            LoadUserList(QString());
+            if (userInfo->bResult) {
+                LoadUserList(userInfo->UserName);
+            } else if (position > 0 && position <= ListCount()) {
+                SelectPosition(position);
+            }
+            clickSelected();
+            userInfo.reset();
+            if (const int now = SelectedPosition(); now > 0) {
+                lstUser->scrollTo(m_items->index(now - 1, 0));
+            }
+        } else if (toolName == u"mnuProperties"_s) {
+            const int position = selectedPositionOrError();
+            userInfo = newUserInfoDialog();
+            userInfo->lEditFlag = 2;
+            userInfo->lUserID = selectedID;
+            userInfo->SetCaption(GetLangText(u"用户属性 - "_s) + selectedName);
+            userInfo->ShowModal();
+            userInfo.reset();
+            LoadUserList(QString());
+            lstUser_ItemClick(position);
+            SelectPosition(position);
+        } else if (toolName == u"mnuDelete"_s) {
+            const int position = selectedPositionOrError();
+            if (selectedID == CurrentUserID()) {
+                MsgBox(GetLangText(u"当前用户不可删除。"_s), mb::OKOnly | mb::Information,
+                       messageTitle());
+                return;
+            }
+            if (ConfirmDeleteUser(selectedID, selectedName)) {
+                LoadUserList(QString());
+                if (position > 1) {
+                    SelectPosition(position - 1);
+                }
+                clickSelected();
+            }
+        } else if (toolName == u"mnuWarrant"_s) {
+            warrant = newWarrantDialog();
+            warrant->lUserID = selectedID;
+            const int position = selectedPositionOrError();
+            warrant->SetCaption(GetLangText(u"授权用户 - "_s) + ListItem(position).text);
+            warrant->ShowModal();
+            warrant.reset();
+        } else if (toolName == u"mnuRefresh"_s) {
+            LoadUserList(QString());
+        } else if (toolName == u"mnuExit"_s) {
+            Unload();
+        }
+    } catch (const AutomationError& error) {
+        userInfo.reset();
+        warrant.reset();
+        reportError(error.description());
+    }
+}
+
+void frmUser::reportError(const QString& description) {
+    MsgBox(description, mb::OKOnly | mb::Exclamation, messageTitle());
+}
+
+void frmUser::runHandler(const std::function<void()>& handler) {
+    // These handlers trap nothing of their own; an error is reported, never fatal.
+    try {
+        handler();
+    } catch (const AutomationError& error) {
+        reportError(error.description());
+    } catch (const std::exception& error) {
+        reportError(QString::fromLocal8Bit(error.what()));
+    }
+}
+
+int frmUser::ListCount() const { return m_items ? m_items->count() : 0; }
+
+const UserListItem& frmUser::ListItem(int position) const {
+    if (position < 1 || position > ListCount()) {
+        throw AutomationError(35600, u"Index out of bounds"_s);
+    }
+    return m_items->item(position - 1);
+}
+
+int frmUser::SelectedPosition() const {
+    const QModelIndexList rows = lstUser->selectionModel()->selectedRows();
+    return rows.isEmpty() ? 0 : rows.first().row() + 1;
+}
+
+void frmUser::SelectPosition(int position) {
+    ListItem(position);  // raises for a position outside the list
+    const QModelIndex index = m_items->index(position - 1, 0);
+    lstUser->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+int frmUser::selectedPositionOrError() const {
+    const int position = SelectedPosition();
+    if (position == 0) {
+        throw AutomationError(ErrorNumber::ObjectNotSet);
+    }
+    return position;
+}
+
+void frmUser::clickSelected() {
+    if (const int position = SelectedPosition(); position > 0) {
+        lstUser_ItemClick(position);
+    }
+}
+
+bool frmUser::eventFilter(QObject* watched, QEvent* event) {
+    if (!lstUser) {
+        return FormBase::eventFilter(watched, event);
+    }
+    if (watched == m_client && event->type() == QEvent::Resize) {
+        Form_Resize();
+    } else if (event->type() == QEvent::KeyPress && (watched == this || watched == lstUser)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        int keyCode = VbKeyCode(key->key());
+        int shift = ShiftFromModifiers(key->modifiers());
+        bool used = false;
+        runHandler([&] {
+            Form_KeyDown(keyCode, shift);
+            used = keyCode == 0 && shift == 0;
+        });
+        if (used || key->key() == Qt::Key_F1) {
+            return true;
+        }
+    } else if (event->type() == QEvent::KeyRelease && watched == lstUser) {
+        // Moving through the list with the keyboard counts as clicking the item reached.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Home ||
+             key == Qt::Key_End || key == Qt::Key_PageUp || key == Qt::Key_PageDown) &&
+            lstUser->currentIndex().isValid()) {
+            runHandler([&] { lstUser_ItemClick(lstUser->currentIndex().row() + 1); });
+        }
+    } else if (watched == lstUser->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const int button = mouse->button() == Qt::RightButton   ? 2
+                           : mouse->button() == Qt::MiddleButton ? 4
+                                                                 : 1;
+        const QPointF at = mouse->position();
+        runHandler([&] {
+            lstUser_MouseUp(button, ShiftFromModifiers(mouse->modifiers()), PixelsToTwips(at.x()),
+                            PixelsToTwips(at.y()));
+        });
+    }
+    return FormBase::eventFilter(watched, event);
+}
+
+}  // namespace orb

@@ -1,0 +1,352 @@
+#include "windows/warrant/frm_warrant.h"
+
+#include <QHeaderView>
+#include <QScopedValueRollback>
+#include <QStyle>
+
+#include "automation/object_factory.h"
+#include "component/component_state.h"
+#include "component/prog_ids.h"
+#include "i18n/language.h"
+#include "sys/product_path.h"
+#include "windows/common/message_box.h"
+#include "windows/common/twips.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orb {
+
+namespace {
+
+constexpr int kKeyRole = Qt::UserRole;
+constexpr int kTagRole = Qt::UserRole + 1;
+constexpr int32_t kAdministrator = 1;
+constexpr int32_t kSystemObject = 1;
+constexpr int32_t kUserManagementEntry = 4;
+
+QString messageTitle() { return GetLangText(u"诺凡提示"_s); }
+
+// Whether an entry is left out of the tree for this edition, this operator and its name.
+bool isHiddenEntry(int32_t objectID, int32_t purviewID, int32_t parentID, const QString& name) {
+    const QString edition = GetEditionCode();
+    if (edition == u"QEE"_s) {
+        if ((objectID == 1 && purviewID == 8) ||
+            (objectID == 4 && QList<int32_t>{22, 28, 29, 35, 36, 37}.contains(purviewID))) {
+            return true;
+        }
+    } else if (edition == u"QSE"_s) {
+        if (objectID == 4 && (purviewID == 29 || purviewID == 35)) {
+            return true;
+        }
+    }
+    if (name == u"更新统一认证账套列表"_s) {
+        return true;
+    }
+    if (objectID == kSystemObject &&
+        (purviewID == kUserManagementEntry || parentID == kUserManagementEntry)) {
+        return CurrentUserID() != kAdministrator;
+    }
+    return name == u"结转到新账套"_s || name == u"启用农垦管理系统"_s;
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption, QRect twips) {
+    auto* control = new QPushButton(caption, parent);
+    control->setObjectName(name);
+    control->setGeometry(twips);
+    control->setAutoDefault(false);
+    control->setDefault(false);
+    return control;
+}
+
+}  // namespace
+
+frmWarrant::frmWarrant(QWidget* parent) : WarrantDialogBase(parent) {
+    setObjectName(u"frmWarrant"_s);
+    setWindowTitle(u"授权用户"_s);
+    setWindowIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    setFixedSize(TwipsToPixels(6960), TwipsToPixels(5130));
+}
+
+frmWarrant::~frmWarrant() = default;
+
+void frmWarrant::createControls() {
+    m_nodes.clear();
+    m_nodesByKey.clear();
+    m_treeTag.clear();
+
+    lblObject = new QLabel(u"系统对象："_s, this);
+    lblObject->setObjectName(u"lblObject"_s);
+    lblObject->setGeometry(TwipsRect(120, 120, 900, 180));
+    lblObject->setProperty("autoSize", true);  // sized to its text, also when translated
+    lblObject->adjustSize();
+    cboObjects = new QComboBox(this);
+    cboObjects->setObjectName(u"cboObjects"_s);
+    cboObjects->setEditable(false);
+    cboObjects->setGeometry(TwipsRect(1080, 120, 4575, 300));
+    tvPurviews = new QTreeWidget(this);
+    tvPurviews->setObjectName(u"tvPurviews"_s);
+    tvPurviews->setGeometry(TwipsRect(120, 600, 5535, 4410));
+    tvPurviews->setHeaderHidden(true);
+    tvPurviews->setColumnCount(1);
+    tvPurviews->setUniformRowHeights(true);
+    tvPurviews->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cmdWarrant = button(this, u"cmdWarrant"_s, u"授权(&W)"_s, TwipsRect(5760, 120, 1080, 315));
+    cmdWarrant->setEnabled(false);
+    cmdAllSelect = button(this, u"cmdAllSelect"_s, u"全选(&S)"_s, TwipsRect(5760, 600, 1080, 315));
+    cmdAllClear = button(this, u"cmdAllClear"_s, u"全清(&C)"_s, TwipsRect(5760, 1080, 1080, 315));
+    cmdExit = button(this, u"cmdExit"_s, u"退出(&X)"_s, TwipsRect(5760, 1560, 1080, 315));
+
+    setTabOrder(cboObjects, tvPurviews);
+    setTabOrder(tvPurviews, cmdWarrant);
+    setTabOrder(cmdWarrant, cmdAllSelect);
+    setTabOrder(cmdAllSelect, cmdAllClear);
+    setTabOrder(cmdAllClear, cmdExit);
+
+    connect(cboObjects, &QComboBox::currentIndexChanged, this, [this] { cboObjects_Click(); });
+    connect(tvPurviews, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* node) {
+        if (!m_settingChecks) {
+            tvPurviews_NodeCheck(node);
+        }
+    });
+    connect(cmdWarrant, &QPushButton::clicked, this, &frmWarrant::cmdWarrant_Click);
+    connect(cmdAllSelect, &QPushButton::clicked, this, &frmWarrant::cmdAllSelect_Click);
+    connect(cmdAllClear, &QPushButton::clicked, this, &frmWarrant::cmdAllClear_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmWarrant::cmdExit_Click);
+}
+
+void frmWarrant::Form_Load() {
+    LoadFrmTexts(this, nullptr);
+    const QScopedValueRollback opening(m_opening, true);
+    try {
+        LoadObjects();
+        LoadUserPurview();
+        cmdWarrant->setEnabled(false);
+    } catch (const AutomationError& error) {
+        cmdWarrant->setEnabled(false);
+        reportFailure(error.description());
+        Unload();
+    }
+}
+
+void frmWarrant::LoadObjects() {
+    const RecordsetPtr objects = GetObjectService()->GetObjects();
+    if (!objects) {
+        return;
+    }
+    {
+        // Adding entries selects nothing; only the selection below counts as a click.
+        const QSignalBlocker quiet(cboObjects);
+        for (; !objects->isEOF(); objects->movenext()) {
+            cboObjects->addItem(GetLangText(CStr(objects->fields(u"FName"_s))),
+                                CLng(objects->fields(u"FObjectID"_s)));
+        }
+        cboObjects->setCurrentIndex(-1);
+    }
+    if (cboObjects->count() == 0) {
+        throw AutomationError(380, u"Invalid property value"_s);
+    }
+    cboObjects->setCurrentIndex(0);
+}
+
+int32_t frmWarrant::selectedObjectID() const {
+    if (cboObjects->currentIndex() < 0) {
+        throw AutomationError(381, u"Invalid property array index"_s);
+    }
+    return cboObjects->currentData().toInt();
+}
+
+void frmWarrant::LoadPurviews() {
+    const int32_t objectID = selectedObjectID();
+    const RecordsetPtr entries = GetObjectService()->GetPurviews(objectID);
+    m_treeTag = QString::number(objectID);
+    if (!entries) {
+        return;
+    }
+    const QSignalBlocker quiet(tvPurviews);
+    for (; !entries->isEOF(); entries->movenext()) {
+        const int32_t entryObject = CLng(entries->fields(u"FObjectID"_s));
+        const int32_t purviewID = CLng(entries->fields(u"FPurviewID"_s));
+        const int32_t parentID = CLng(entries->fields(u"FParentPurviewID"_s));
+        const QString name = CStr(entries->fields(u"FName"_s));
+        if (isHiddenEntry(entryObject, purviewID, parentID, name)) {
+            continue;
+        }
+        QTreeWidgetItem* node = nullptr;
+        if (parentID == 0) {
+            node = new QTreeWidgetItem(tvPurviews);
+        } else {
+            QTreeWidgetItem* parent = m_nodesByKey.value(u"P"_s + QString::number(parentID));
+            if (!parent) {
+                throw AutomationError(35601, u"Element not found"_s);
+            }
+            node = new QTreeWidgetItem(parent);
+        }
+        const QString key = u"P"_s + QString::number(purviewID);
+        node->setText(0, GetLangText(name));
+        node->setData(0, kKeyRole, key);
+        node->setData(0, kTagRole, CLng(entries->fields(u"FAccessMask"_s)));
+        node->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        node->setCheckState(0, Qt::Unchecked);
+        m_nodes.append(node);
+        m_nodesByKey.insert(key, node);
+    }
+}
+
+void frmWarrant::LoadUserPurview() {
+    int32_t userID = lUserID;
+    int32_t objectID = selectedObjectID();
+    const RecordsetPtr grant = GetUserService()->GetUserPurview(userID, objectID);
+    if (grant && !grant->isEOF()) {
+        const int32_t mask = CLng(grant->fields(u"FAccessMask"_s));
+        ShowAccessMask(mask);
+        lStoredMask = mask;
+        return;
+    }
+    lStoredMask = 0;
+}
+
+void frmWarrant::setCheck(QTreeWidgetItem* node, bool checked) {
+    const QScopedValueRollback byCode(m_settingChecks, true);
+    node->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+}
+
+void frmWarrant::ShowAccessMask(int32_t mask) {
+    for (QTreeWidgetItem* node : m_nodes) {
+        const int32_t tag = NodeTag(node);
+        setCheck(node, (tag & mask) == tag);
+    }
+}
+
+void frmWarrant::setSelectd(bool bFlag) {
+    for (QTreeWidgetItem* node : m_nodes) {
+        setCheck(node, bFlag);
+    }
+}
+
+void frmWarrant::cmdAllSelect_Click() {
+    setSelectd(true);
+    cmdWarrant->setEnabled(true);
+}
+
+void frmWarrant::cmdAllClear_Click() {
+    setSelectd(false);
+    cmdWarrant->setEnabled(true);
+}
+
+void frmWarrant::tvPurviews_NodeCheck(QTreeWidgetItem* node) {
+    cmdWarrant->setEnabled(true);
+    const bool checked = node->checkState(0) == Qt::Checked;
+    for (int i = 0; i < node->childCount(); ++i) {
+        setCheck(node->child(i), checked);
+    }
+    QTreeWidgetItem* parent = node->parent();
+    if (!parent) {
+        return;
+    }
+    if (checked) {
+        setCheck(parent, true);
+        return;
+    }
+    for (int i = 0; i < parent->childCount(); ++i) {
+        if (parent->child(i)->checkState(0) == Qt::Checked) {
+            return;
+        }
+    }
+    setCheck(parent, false);
+}
+
+int32_t frmWarrant::GetAccessMask() {
+    qint64 sum = 0;
+    const auto add = [&sum](int64_t value) {
+        sum += value;
+        // Each addition is one 32-bit one: a sum outside the range is an overflow, never
+        // a wrapped mask sent to the store.
+        if (sum < INT32_MIN || sum > INT32_MAX) {
+            throw AutomationError(ErrorNumber::Overflow);
+        }
+    };
+    for (QTreeWidgetItem* node : m_nodes) {
+        if (node->checkState(0) == Qt::Checked) {
+            add(NodeTag(node));
+        }
+    }
+    if (CurrentUserID() != kAdministrator && m_treeTag == QString::number(kSystemObject) &&
+        (lStoredMask & 16)) {
+        add(16);
+        if (lStoredMask & 128) {
+            add(128);
+        }
+        if (lStoredMask & 256) {
+            add(256);
+        }
+    }
+    return int32_t(sum);
+}
+
+void frmWarrant::cmdWarrant_Click() {
+    try {
+        NamedValuesPtr values = CreateObjectAs<NamedValues>(progid::NamedValues);
+        values->Add(u"FUserID"_s, lUserID);
+        values->Add(u"FObjectID"_s, m_treeTag);
+        values->Add(u"FAccessMask"_s, GetAccessMask());
+        values->Add(u"FAcctAuth"_s, int16_t(0));
+        values->Add(u"FAcctID"_s, int16_t(0));
+        GetUserService()->SaveUserPurview(values);
+    } catch (const AutomationError&) {
+        // A failed save is not reported: the button goes grey and the checks stay.
+    }
+    cmdWarrant->setEnabled(false);
+}
+
+bool frmWarrant::askToSave() {
+    return MsgBox(GetLangText(u"权限已更改，是否保存？"_s), mb::YesNo | mb::Question,
+                  messageTitle()) == mb::Yes;
+}
+
+void frmWarrant::cboObjects_Click() {
+    const auto change = [this] {
+        if (cmdWarrant->isEnabled()) {
+            if (askToSave()) {
+                cmdWarrant_Click();
+            } else {
+                cmdWarrant->setEnabled(false);
+            }
+        }
+        clearTree();
+        LoadPurviews();
+        LoadUserPurview();
+    };
+    if (m_opening) {
+        change();  // an opening failure is reported by the opening itself
+        return;
+    }
+    try {
+        change();
+    } catch (const AutomationError& error) {
+        reportFailure(error.description());
+    }
+}
+
+void frmWarrant::cmdExit_Click() {
+    if (cmdWarrant->isEnabled() && askToSave()) {
+        cmdWarrant_Click();
+    }
+    Unload();
+}
+
+void frmWarrant::clearTree() {
+    const QSignalBlocker quiet(tvPurviews);
+    tvPurviews->clear();
+    m_nodes.clear();
+    m_nodesByKey.clear();
+}
+
+void frmWarrant::reportFailure(const QString& description) {
+    MsgBox(description, mb::OKOnly | mb::Exclamation, messageTitle());
+}
+
+QString frmWarrant::NodeKey(const QTreeWidgetItem* node) { return node->data(0, kKeyRole).toString(); }
+
+int32_t frmWarrant::NodeTag(const QTreeWidgetItem* node) { return node->data(0, kTagRole).toInt(); }
+
+}  // namespace orb

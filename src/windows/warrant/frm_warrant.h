@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QComboBox>
+#include <QHash>
+#include <QLabel>
+#include <QList>
+#include <QPointer>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "windows/common/dialog_values.h"
+
+namespace orb {
+
+// 授权用户: what the user lUserID may do on each system object, as check boxes in a tree
+// of the object's permission entries. The enabled state of cmdWarrant is the pending-changes
+// flag.
+class frmWarrant : public WarrantDialogBase {
+    Q_OBJECT
+
+public:
+    explicit frmWarrant(QWidget* parent = nullptr);
+    ~frmWarrant() override;
+
+    // Controls, created at load.
+    QPointer<QLabel> lblObject;
+    QPointer<QComboBox> cboObjects;
+    QPointer<QTreeWidget> tvPurviews;
+    QPointer<QPushButton> cmdWarrant;
+    QPointer<QPushButton> cmdAllSelect;
+    QPointer<QPushButton> cmdAllClear;
+    QPointer<QPushButton> cmdExit;
+
+    // The grant the service held for this user on the object the tree shows; 0 for none.
+    int32_t lStoredMask = 0;
+
+    void LoadObjects();
+    void LoadPurviews();
+    void LoadUserPurview();
+    void ShowAccessMask(int32_t mask);
+    void setSelectd(bool bFlag);
+    // The mask to store for the object the tree shows: the checked entries' masks added up,
+    // with the user-management bits an operator cannot see carried over.
+    int32_t GetAccessMask();
+
+    // Handlers, named after their control and event.
+    void cmdAllSelect_Click();
+    void cmdAllClear_Click();
+    void tvPurviews_NodeCheck(QTreeWidgetItem* node);
+    void cboObjects_Click();
+    void cmdWarrant_Click();
+    void cmdExit_Click();
+
+    // A node by key ("P" and the entry id), or null; the key and tag of a node.
+    QTreeWidgetItem* Node(const QString& key) const { return m_nodesByKey.value(key); }
+    static QString NodeKey(const QTreeWidgetItem* node);
+    static int32_t NodeTag(const QTreeWidgetItem* node);
+    // The nodes in the order they were added.
+    const QList<QTreeWidgetItem*>& Nodes() const { return m_nodes; }
+    // The object the tree holds, as decimal text.
+    QString TreeTag() const { return m_treeTag; }
+
+protected:
+    void createControls() override;
+    void Form_Load() override;
+
+private:
+    int32_t selectedObjectID() const;
+    void clearTree();
+    void setCheck(QTreeWidgetItem* node, bool checked);
+    bool askToSave();
+    void reportFailure(const QString& description);
+
+    QList<QTreeWidgetItem*> m_nodes;
+    QHash<QString, QTreeWidgetItem*> m_nodesByKey;
+    QString m_treeTag;
+    bool m_settingChecks = false;  // checks set by code raise no check event
+    bool m_opening = false;
+};
+
+}  // namespace orb
