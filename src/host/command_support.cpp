@@ -1,0 +1,91 @@
+#include "host/command_support.h"
+
+#include "automation/runtime_error.h"
+#include "component/cusermgr.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orb::host {
+
+namespace {
+
+Variant optionalField(const Recordset& rows, const QString& name) {
+    try {
+        return rows.fields(name);
+    } catch (const AutomationError&) {
+        return Variant();
+    }
+}
+
+}  // namespace
+
+QList<UserRow> ReadUserRows(const RecordsetPtr& users) {
+    QList<UserRow> rows;
+    if (!users) {
+        return rows;
+    }
+    for (; !users->isEOF(); users->movenext()) {
+        UserRow row;
+        row.id = CLng(users->fields(u"FUserID"_s));
+        row.name = CStr(users->fields(u"FName"_s));
+        row.type = CStr(users->fields(u"FType"_s));
+        const Variant description = users->fields(u"FDescription"_s);
+        row.description = description.isNull() ? QString() : CStr(description);
+        row.forbidden = CBool(users->fields(u"FForbidden"_s));
+        row.safeMode = CLng(users->fields(u"FSafeMode"_s));
+        row.acctAuth = CBool(optionalField(*users, u"FAcctAuth"_s));
+        row.creator = optionalField(*users, u"FCreator"_s);
+        row.createTime = optionalField(*users, u"FcreateTime"_s);
+        row.lastUpdatedUser = optionalField(*users, u"FLastUpdatedUser"_s);
+        row.lastUpdatedTime = optionalField(*users, u"FLastUpdatedTime"_s);
+        rows.append(row);
+    }
+    return rows;
+}
+
+UserRow FindUser(const QString& nameOrId) {
+    bool isId = false;
+    const int32_t id = nameOrId.toInt(&isId);
+    cUserMgr mgr;
+    const auto rows = isId ? ReadUserRows(mgr.GetUsers(id)) : ReadUserRows(mgr.GetUsers());
+    for (const UserRow& row : rows) {
+        if (isId ? row.id == id : row.name == nameOrId) {
+            return row;
+        }
+    }
+    throw CommandRefused{u"no user '%1'"_s.arg(nameOrId)};
+}
+
+QString ReadPasswordFromStdin(QIODevice& in) {
+    QString text = QString::fromUtf8(in.readAll());
+    if (text.endsWith(u"\r\n"_s)) {
+        text.chop(2);
+    } else if (text.endsWith(u'\n')) {
+        text.chop(1);
+    }
+    return text;
+}
+
+QString LoginMethodName(int32_t safeMode) {
+    switch (safeMode) {
+        case 0:
+            return u"password"_s;
+        case 1:
+            return u"token"_s;
+        case 2:
+            return u"smartkey"_s;
+        default:
+            return QString::number(safeMode);
+    }
+}
+
+std::optional<int32_t> LoginMethodFromName(const QString& name) {
+    for (int32_t method = 0; method <= 2; ++method) {
+        if (LoginMethodName(method) == name) {
+            return method;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace orb::host

@@ -1,0 +1,29 @@
+#pragma once
+
+// The commands of orb-usermgr, one function each; RunCommand dispatches to them.
+
+#include <QIODevice>
+#include <QTextStream>
+
+#include "host/command_support.h"
+#include "host/host_options.h"
+
+namespace orb::host {
+
+int RunUsers(const HostOptions& options, QTextStream& out);
+int RunAddUser(const HostOptions& options, QTextStream& out, QIODevice& in);
+int RunSetUser(const HostOptions& options, QTextStream& out, QIODevice& in);
+int RunDeleteUser(const HostOptions& options, QTextStream& out);
+int RunGrants(const HostOptions& options, QTextStream& out);
+int RunUpdateDb(QTextStream& out);
+int RunVerifyPassword(const HostOptions& options, QIODevice& in);
+int RunEncodePassword(QTextStream& out, QIODevice& in);
+
+// The description as the windows show it: the built-in administrator's through the
+// localized-text lookup.
+QString DisplayedDescription(const UserRow& user);
+
+// What a non-zero answer of NewUser or UpdateUser means, as one line.
+QString SaveRefusalText(int16_t answer, const QString& userName);
+
+}  // namespace orb::host

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace orb::host {
+
+// The command line of orb-usermgr:
+//   orb-usermgr [--store PATH] [--user ID] [--lang chs|en|cht] [COMMAND [ARGS...]]
+struct HostOptions {
+    QString store;  // empty: the embedded default store
+    int32_t userID = 1;
+    QString language;  // empty: the installation's language
+    QString command;   // empty: open the user management window
+    QStringList arguments;  // the command's positional arguments
+    bool json = false;
+    std::optional<QString> description;
+    std::optional<QString> login;  // password, token or smartkey
+    std::optional<bool> disabled;   // --disabled / --enabled
+    bool passwordFromStdin = false;
+    std::optional<int32_t> objectID;
+    QString screenshot;  // render the window to this PNG instead of showing it
+    QString dialog;      // with --screenshot: add or properties
+    QString select;      // with --screenshot: the user to select
+};
+
+// Parses the arguments (without the program name). On a usage error answers nothing and
+// sets error to one line saying what is wrong.
+std::optional<HostOptions> ParseHostOptions(const QStringList& arguments, QString* error);
+
+QString UsageText();
+
+}  // namespace orb::host

@@ -1,0 +1,127 @@
+// orb-usermgr: the host program. It uses the user management component the way a business
+// application does: creates cUserMgr by ProgID, sets the logged-in user, then opens the
+// window or runs one data operation.
+
+#include <QApplication>
+#include <QFile>
+#include <QLibraryInfo>
+#include <QTextStream>
+#include <QTranslator>
+#include <memory>
+
+#include "automation/object_factory.h"
+#include "component/component_state.h"
+#include "component/cusermgr.h"
+#include "component/prog_ids.h"
+#include "host/host_commands.h"
+#include "host/window_commands.h"
+#include "i18n/language.h"
+#include "providers/help/register_help.h"
+#include "providers/register_providers.h"
+#include "providers/register_window_providers.h"
+#include "store/register_store.h"
+#include "sys/product_path.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+bool hasDisplay() {
+    return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsSet("DISPLAY") ||
+           qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+}
+
+void registerComponents(const QString& store) {
+    orb::RegisterProviders();
+    orb::store::RegisterStoreServices(store);
+    orb::ObjectFactoryRegistry::registerFactory(orb::progid::UserMgr,
+                                                [] { return std::make_shared<orb::cUserMgr>(); });
+}
+
+// The thread's component state holds objects that must go before the application does.
+void releaseThreadState() {
+    orb::ReleaseComponentState();
+    orb::ReleaseLanguageState();
+    orb::ReleaseProductPathState();
+}
+
+// Qt's own texts (the Yes and No of a question) in the installation's language.
+void loadQtTranslations(QApplication& app, QTranslator& translator) {
+    const QString code = orb::GetLangCode();
+    const QString locale = code == u"cht"_s ? u"zh_TW"_s : code == u"en"_s ? QString() : u"zh_CN"_s;
+    if (!locale.isEmpty() &&
+        translator.load(u"qtbase_"_s + locale, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        app.installTranslator(&translator);
+    }
+}
+
+int runWithWindows(int argc, char* argv[], const orb::host::HostOptions& options) {
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (!hasDisplay()) {
+        if (options.screenshot.isEmpty()) {
+            err << u"orb-usermgr: no display to open the window on (DISPLAY is not set); "
+                   u"commands such as 'users' work without one\n"_s;
+            return orb::host::kExitRefused;
+        }
+        qputenv("QT_QPA_PLATFORM", "offscreen");  // a screenshot needs no screen
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(u"orb-usermgr"_s);
+    registerComponents(options.store);
+    orb::RegisterWindowProviders();
+    orb::RegisterHelpProvider();
+    QTranslator qtTexts;
+    loadQtTranslations(app, qtTexts);
+
+    int status = 0;
+    if (!options.screenshot.isEmpty()) {
+        status = orb::host::RunScreenshot(options, out, err);
+    } else if (qEnvironmentVariableIsSet("ORB_EXIT_AFTER_FIRST_PAINT")) {
+        status = orb::host::RunFirstPaint(options, err);
+    } else {
+        status = orb::host::RunWindow(options, err);
+    }
+    releaseThreadState();
+    qDeleteAll(QApplication::topLevelWidgets());  // a help window left open
+    return status;
+}
+
+int runCommand(int argc, char* argv[], const orb::host::HostOptions& options) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(u"orb-usermgr"_s);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    registerComponents(options.store);
+    QFile in;
+    in.open(stdin, QIODevice::ReadOnly);
+    const int status = orb::host::RunCommand(options, out, err, in);
+    releaseThreadState();
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (arguments.contains(u"--help"_s) || arguments.contains(u"-h"_s)) {
+        out << orb::host::UsageText();
+        return orb::host::kExitOk;
+    }
+    QString error;
+    const auto options = orb::host::ParseHostOptions(arguments, &error);
+    if (!options) {
+        err << u"orb-usermgr: "_s << error << u" (see orb-usermgr --help)\n"_s;
+        return orb::host::kExitUsage;
+    }
+    if (!options->language.isEmpty()) {
+        qputenv("ORB_LANG", options->language.toUtf8());
+    }
+    return options->command.isEmpty() ? runWithWindows(argc, argv, *options)
+                                      : runCommand(argc, argv, *options);
+}

@@ -1,0 +1,166 @@
+// users, add-user, set-user, delete-user
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "component/component_state.h"
+#include "component/cusermgr.h"
+#include "component/user_info_values.h"
+#include "host/command_support.h"
+#include "host/host_commands.h"
+#include "host/host_commands_impl.h"
+#include "host/text_table.h"
+#include "text/code_page.h"
+#include "text/input_rules.h"
+#include "text/space_trim.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orb::host {
+
+namespace {
+
+constexpr int kNameLimit = 30;
+constexpr int kDescriptionLimit = 100;
+
+QJsonValue jsonOf(const Variant& value) {
+    switch (value.type()) {
+        case VariantType::Empty:
+        case VariantType::Null:
+            return QJsonValue::Null;
+        case VariantType::Integer:
+        case VariantType::Long:
+            return CLng(value);
+        default:
+            return CStr(value);
+    }
+}
+
+// A name as the dialog lets it be typed: allowed keys only, at most 30 bytes.
+void checkTypedName(const QString& name) {
+    if (name.isEmpty()) {
+        throw CommandRefused{u"the user name is empty"_s};
+    }
+    for (const QChar c : name) {
+        if (!IsAllowedKey(AnsiCharCode(c, InstallationCodePage()))) {
+            throw CommandRefused{
+                u"the user name may hold letters, digits, '_' and Chinese characters, not '%1'"_s
+                    .arg(c)};
+        }
+    }
+    if (name.size() > kNameLimit || TextByteLength(name) > kNameLimit) {
+        throw CommandRefused{u"the user name is longer than %1 bytes"_s.arg(kNameLimit)};
+    }
+}
+
+void checkDescription(const std::optional<QString>& description) {
+    if (description && description->size() > kDescriptionLimit) {
+        throw CommandRefused{
+            u"the description is longer than %1 characters"_s.arg(kDescriptionLimit)};
+    }
+}
+
+}  // namespace
+
+int RunUsers(const HostOptions& options, QTextStream& out) {
+    cUserMgr mgr;
+    const QList<UserRow> rows = ReadUserRows(mgr.GetUsers());
+    if (options.json) {
+        QJsonArray users;
+        for (const UserRow& row : rows) {
+            users.append(QJsonObject{
+                {u"FUserID"_s, row.id},
+                {u"FName"_s, row.name},
+                {u"FType"_s, row.type},
+                {u"FDescription"_s, DisplayedDescription(row)},
+                {u"FForbidden"_s, row.forbidden ? 1 : 0},
+                {u"FSafeMode"_s, row.safeMode},
+                {u"FAcctAuth"_s, row.acctAuth ? 1 : 0},
+                {u"FCreator"_s, jsonOf(row.creator)},
+                {u"FcreateTime"_s, jsonOf(row.createTime)},
+                {u"FLastUpdatedUser"_s, jsonOf(row.lastUpdatedUser)},
+                {u"FLastUpdatedTime"_s, jsonOf(row.lastUpdatedTime)},
+            });
+        }
+        out << QString::fromUtf8(QJsonDocument(users).toJson(QJsonDocument::Indented));
+        return kExitOk;
+    }
+    QList<QStringList> table;
+    for (const UserRow& row : rows) {
+        table << QStringList{QString::number(row.id),   row.name,
+                             row.type,                  DisplayedDescription(row),
+                             row.forbidden ? u"yes"_s : u"no"_s, LoginMethodName(row.safeMode)};
+    }
+    PrintTable(out,
+               {u"id"_s, u"name"_s, u"type"_s, u"description"_s, u"disabled"_s, u"login"_s},
+               table);
+    return kExitOk;
+}
+
+int RunAddUser(const HostOptions& options, QTextStream& out, QIODevice& in) {
+    NewUserInput input;
+    input.name = TrimSpaces(options.arguments.at(0));
+    checkTypedName(input.name);
+    checkDescription(options.description);
+    input.loginMethod = static_cast<LoginMethod>(LoginMethodFromName(options.login.value_or(u"password"_s)).value());
+    input.password = options.passwordFromStdin ? ReadPasswordFromStdin(in) : QString();
+    input.description = options.description.value_or(QString());
+    input.forbidden = options.disabled.value_or(false);
+    input.creator = CurrentUserID();
+    input.now = QDateTime::currentDateTime();
+
+    QString name = input.name;
+    if (!CBool(GetUserService()->chkUserName(name))) {
+        throw CommandRefused{u"the user name '%1' is already in use"_s.arg(input.name)};
+    }
+    cUserMgr mgr;
+    if (const int16_t answer = mgr.NewUser(BuildNewUserValues(input)); answer != 0) {
+        throw CommandRefused{SaveRefusalText(answer, input.name)};
+    }
+    out << u"added user %1 '%2'\n"_s.arg(FindUser(input.name).id).arg(input.name);
+    return kExitOk;
+}
+
+int RunSetUser(const HostOptions& options, QTextStream& out, QIODevice& in) {
+    checkDescription(options.description);
+    const UserRow user = FindUser(options.arguments.at(0));
+    UserUpdateInput input;
+    input.userID = user.id;
+    input.loginMethod = static_cast<LoginMethod>(
+        options.login ? LoginMethodFromName(*options.login).value() : user.safeMode);
+    if (options.passwordFromStdin) {
+        input.password = ReadPasswordFromStdin(in);
+        if (TrimSpaces(input.password).isEmpty()) {
+            throw CommandRefused{u"the password on standard input is empty; nothing was changed"_s};
+        }
+    }
+    input.description = options.description.value_or(user.description);
+    input.forbidden = options.disabled.value_or(user.forbidden);
+    input.lastUpdatedUser = CurrentUserID();
+    input.now = QDateTime::currentDateTime();
+
+    cUserMgr mgr;
+    if (const int16_t answer = mgr.UpdateUser(BuildUpdateUserValues(input)); answer != 0) {
+        throw CommandRefused{SaveRefusalText(answer, user.name)};
+    }
+    out << u"updated user %1 '%2'\n"_s.arg(user.id).arg(user.name);
+    return kExitOk;
+}
+
+int RunDeleteUser(const HostOptions& options, QTextStream& out) {
+    const UserRow user = FindUser(options.arguments.at(0));
+    // As in the window: nobody deletes the account they are working under.
+    if (user.id == CurrentUserID()) {
+        throw CommandRefused{u"user '%1' is the user logged in and cannot be deleted"_s.arg(user.name)};
+    }
+    cUserMgr mgr;
+    if (!mgr.DeleteUser(user.id)) {
+        throw CommandRefused{u"the store did not delete user '%1'%2"_s.arg(
+            user.name, user.id == 1 ? u" (the built-in administrator is kept)"_s : QString())};
+    }
+    out << u"deleted user %1 '%2'\n"_s.arg(user.id).arg(user.name);
+    return kExitOk;
+}
+
+}  // namespace orb::host

@@ -1,0 +1,145 @@
+#include "host/window_commands.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QImage>
+#include <QPainter>
+#include <QTreeView>
+
+#include "automation/object_factory.h"
+#include "component/cusermgr.h"
+#include "component/prog_ids.h"
+#include "host/command_support.h"
+#include "host/host_commands.h"
+#include "i18n/language.h"
+#include "windows/user_info/frm_user_info.h"
+#include "windows/user_list/frm_user.h"
+#include "windows/warrant/frm_warrant.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orb::host {
+
+namespace {
+
+void selectUser(frmUser& window, const QString& name) {
+    for (int position = 1; position <= window.ListCount(); ++position) {
+        if (window.ListItem(position).text == name) {
+            window.SelectPosition(position);
+            window.lstUser_ItemClick(position);
+            return;
+        }
+    }
+    throw CommandRefused{u"no user '%1' in the list"_s.arg(name)};
+}
+
+// Loads the window or dialog the options name, as it is when it opens.
+std::unique_ptr<FormBase> openForScreenshot(const HostOptions& options) {
+    auto list = std::make_unique<frmUser>();
+    list->Load();
+    if (!options.select.isEmpty()) {
+        selectUser(*list, options.select);
+    }
+    if (options.dialog.isEmpty()) {
+        return list;
+    }
+    const int selected = list->SelectedPosition();
+    if (options.dialog != u"add"_s && selected == 0) {
+        throw CommandRefused{u"--dialog %1 needs --select NAME"_s.arg(options.dialog)};
+    }
+    const int32_t userID = selected ? list->ListItem(selected).key.mid(1).toInt() : 0;
+    const QString userName = selected ? list->ListItem(selected).text : QString();
+    if (options.dialog == u"add"_s || options.dialog == u"properties"_s) {
+        auto dialog = std::make_unique<frmUserInfo>();
+        const bool add = options.dialog == u"add"_s;
+        dialog->lEditFlag = add ? 1 : 2;
+        dialog->lUserID = add ? 0 : userID;
+        dialog->SetCaption(add ? GetLangText(u"新增用户"_s)
+                               : GetLangText(u"用户属性 - "_s) + userName);
+        return dialog;
+    }
+    if (options.dialog == u"warrant"_s) {
+        auto dialog = std::make_unique<frmWarrant>();
+        dialog->lUserID = userID;
+        dialog->SetCaption(GetLangText(u"授权用户 - "_s) + userName);
+        if (!dialog->isLoaded()) {
+            throw CommandRefused{u"the permission dialog could not open"_s};
+        }
+        if (options.objectID) {
+            const int index = dialog->cboObjects->findData(*options.objectID);
+            if (index < 0) {
+                throw CommandRefused{u"no permission object %1"_s.arg(*options.objectID)};
+            }
+            dialog->cboObjects->setCurrentIndex(index);
+        }
+        return dialog;
+    }
+    throw CommandRefused{u"--dialog is add, properties or warrant, not '%1'"_s.arg(options.dialog)};
+}
+
+}  // namespace
+
+int RunWindow(const HostOptions& options, QTextStream& err) {
+    try {
+        auto mgr = CreateObjectAs<cUserMgr>(progid::UserMgr);
+        mgr->UserID(options.userID);
+        mgr->ShowUserList();
+        return kExitOk;
+    } catch (const CommandRefused& refused) {
+        err << u"orb-usermgr: "_s << refused.message << u'\n';
+    } catch (const AutomationError& error) {
+        err << u"orb-usermgr: "_s << error.description() << u'\n';
+    }
+    return kExitRefused;
+}
+
+int RunScreenshot(const HostOptions& options, QTextStream& out, QTextStream& err) {
+    try {
+        CreateObjectAs<cUserMgr>(progid::UserMgr)->UserID(options.userID);
+        const std::unique_ptr<FormBase> window = openForScreenshot(options);
+        window->show();
+        QCoreApplication::processEvents();
+        const QImage image = window->grab().toImage();
+        if (!image.save(options.screenshot, "PNG")) {
+            throw CommandRefused{u"cannot write %1"_s.arg(options.screenshot)};
+        }
+        out << u"wrote "_s << options.screenshot << u'\n';
+        return kExitOk;
+    } catch (const CommandRefused& refused) {
+        err << u"orb-usermgr: "_s << refused.message << u'\n';
+    } catch (const AutomationError& error) {
+        err << u"orb-usermgr: "_s << error.description() << u'\n';
+    }
+    return kExitRefused;
+}
+
+int RunFirstPaint(const HostOptions& options, QTextStream& err) {
+    try {
+        CreateObjectAs<cUserMgr>(progid::UserMgr)->UserID(options.userID);
+        frmUser window;
+        window.Load();
+        window.show();
+        // The first frame is painted when the list's viewport has painted once.
+        struct PaintWatcher : QObject {
+            bool painted = false;
+            bool eventFilter(QObject*, QEvent* event) override {
+                if (event->type() == QEvent::Paint) {
+                    painted = true;
+                }
+                return false;
+            }
+        } watcher;
+        window.lstUser->viewport()->installEventFilter(&watcher);
+        while (!watcher.painted) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        window.lstUser->viewport()->removeEventFilter(&watcher);
+        return kExitOk;
+    } catch (const AutomationError& error) {
+        err << u"orb-usermgr: "_s << error.description() << u'\n';
+    }
+    return kExitRefused;
+}
+
+}  // namespace orb::host

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QTextStream>
+
+#include "host/host_options.h"
+
+namespace orb::host {
+
+// Opens the user management window the way a business application does: cUserMgr by
+// ProgID, the logged-in user, ShowUserList. Needs a display.
+int RunWindow(const HostOptions& options, QTextStream& err);
+
+// Renders the window, or one of its dialogs as it opens, to a PNG without entering a modal
+// loop: --dialog add|properties|warrant, --select NAME, --object ID.
+int RunScreenshot(const HostOptions& options, QTextStream& out, QTextStream& err);
+
+// Opens the window, waits for its first painted frame and closes it (for measuring start-up).
+int RunFirstPaint(const HostOptions& options, QTextStream& err);
+
+}  // namespace orb::host

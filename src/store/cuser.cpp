@@ -1,0 +1,188 @@
+#include "store/cuser.h"
+
+#include "automation/runtime_error.h"
+#include "store/store_recordset.h"
+#include "store/store_sql.h"
+#include "store/user_input.h"
+#include "store/user_name.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orb::store {
+
+namespace {
+
+Variant answer(SaveResult result) {
+    return Variant(static_cast<int16_t>(result));
+}
+
+const NamedValues& argument(const NamedValuesPtr& values) {
+    if (!values) {
+        throw AutomationError(ErrorNumber::ObjectNotSet);
+    }
+    return *values;
+}
+
+}  // namespace
+
+cUser::cUser(StoreOptions options)
+    : m_store(std::move(options)), m_reader(m_store.openReadConnection()) {}
+
+RecordsetPtr cUser::list(QStringView sql, std::initializer_list<SqlValue> values) {
+    m_store.requireCurrentSchema();
+    return std::make_shared<StoreRecordset>(m_reader->prepare(sql, values));
+}
+
+RecordsetPtr cUser::GetUsers(int32_t& lUserID, QString& strUserName) {
+    if (lUserID != 0) {
+        return list(sql::kSelectUserById, {int64_t(lUserID)});
+    }
+    if (!strUserName.isEmpty()) {
+        return list(sql::kSelectUserByNameKey, {NameKey(strUserName)});
+    }
+    return list(sql::kSelectAllUsers, {});
+}
+
+RecordsetPtr cUser::GetUsers(int32_t& lUserID) {
+    QString noName;
+    return GetUsers(lUserID, noName);
+}
+
+RecordsetPtr cUser::GetUserPurview(int32_t& lUserID, int32_t& lObjectID) {
+    if (lObjectID == 0) {
+        return list(sql::kSelectGrantsOfUser, {int64_t(lUserID)});
+    }
+    return list(sql::kSelectGrant, {int64_t(lUserID), int64_t(lObjectID)});
+}
+
+Variant cUser::DeleteUser(int32_t& lUserID) {
+    m_store.requireCurrentSchema();
+    if (lUserID == kAdministratorId) {
+        return false;
+    }
+    Connection& connection = m_store.connection();
+    Transaction transaction(connection, TransactionKind::Write);
+    const bool deleted = connection.yieldsRow(sql::kDeleteUser, {int64_t(lUserID)});
+    transaction.commit();
+    return deleted;
+}
+
+Variant cUser::NewUser(NamedValuesPtr& oUserInfo) {
+    m_store.requireCurrentSchema();
+    NewUserRequest user;
+    if (const SaveResult refusal = ReadNewUser(argument(oUserInfo), user);
+        refusal != SaveResult::Saved) {
+        return answer(refusal);
+    }
+    // The empty form (token logins) is kept empty: there is no password to check.
+    const QString hash =
+        user.storedForm.isEmpty() ? QString() : m_store.hasher().hash(user.storedForm);
+
+    Connection& connection = m_store.connection();
+    Transaction transaction(connection, TransactionKind::Write);
+    try {
+        connection.execute(sql::kInsertUser,
+                           {user.name, NameKey(user.name), user.type, user.description, hash,
+                            int64_t(user.forbidden), int64_t(user.safeMode), int64_t(user.acctAuth),
+                            int64_t(user.creator), user.createTime, int64_t(0), QString()});
+    } catch (const EngineError& error) {
+        // The database decides: of two workstations adding one name, the second lands here.
+        if (error.constraint() == ConstraintKind::Unique) {
+            return answer(SaveResult::NameInUse);
+        }
+        throw;
+    }
+    transaction.commit();
+    return answer(SaveResult::Saved);
+}
+
+Variant cUser::UpdateUser(NamedValuesPtr& oUserInfo) {
+    m_store.requireCurrentSchema();
+    UserUpdateRequest update;
+    if (const SaveResult refusal = ReadUserUpdate(argument(oUserInfo), update);
+        refusal != SaveResult::Saved) {
+        return answer(refusal);
+    }
+    std::optional<QString> hash = update.storedForm;
+    if (hash && !hash->isEmpty()) {
+        hash = m_store.hasher().hash(*hash);
+    }
+
+    Connection& connection = m_store.connection();
+    Transaction transaction(connection, TransactionKind::Write);
+    const bool found = connection.yieldsRow(
+        sql::kUpdateUser,
+        {int64_t(update.userId), OrNull(update.safeMode), OrNull(hash), OrNull(update.description),
+         OrNull(update.forbidden), OrNull(update.acctAuth), OrNull(update.lastUpdatedUser),
+         OrNull(update.lastUpdatedTime)});
+    if (!found) {
+        return answer(SaveResult::UnknownUser);
+    }
+    transaction.commit();
+    return answer(SaveResult::Saved);
+}
+
+Variant cUser::UpdateDB() {
+    m_store.upgrade();
+    return true;
+}
+
+Variant cUser::chkUserName(QString& strUserName) {
+    m_store.requireCurrentSchema();
+    return !m_store.connection().yieldsRow(sql::kFindNameKey, {NameKey(strUserName)});
+}
+
+Variant cUser::SaveUserPurview(NamedValuesPtr& oPurview) {
+    m_store.requireCurrentSchema();
+    const GrantRequest grant = ReadGrant(argument(oPurview));
+
+    Connection& connection = m_store.connection();
+    Transaction transaction(connection, TransactionKind::Write);
+    if (!connection.yieldsRow(sql::kFindUser, {int64_t(grant.userId)})) {
+        throw StoreFailure(StoreError::InvalidValue,
+                           u"No user has the id %1: the grant was not saved."_s.arg(grant.userId));
+    }
+    if (!connection.yieldsRow(sql::kFindObject, {int64_t(grant.objectId)})) {
+        throw StoreFailure(
+            StoreError::InvalidValue,
+            u"No system object has the id %1: the grant was not saved."_s.arg(grant.objectId));
+    }
+    connection.execute(sql::kSaveGrant,
+                       {int64_t(grant.userId), int64_t(grant.objectId), int64_t(grant.acctId),
+                        int64_t(grant.accessMask), int64_t(grant.acctAuth)});
+    transaction.commit();
+    return true;
+}
+
+Variant cUser::VerifyPassword(QString& strUserName, QString& strStoredForm) {
+    m_store.requireCurrentSchema();
+    Connection& connection = m_store.connection();
+    int64_t userId = 0;
+    QString hash;
+    {
+        const auto row = connection.prepare(sql::kSelectPasswordHash, {NameKey(strUserName)});
+        if (!row->step()) {
+            return false;
+        }
+        userId = row->integer(0);
+        hash = row->text(1);
+    }
+    // An empty stored password belongs to a token login: no form matches it.
+    if (hash.isEmpty() || !m_store.hasher().verify(hash, strStoredForm)) {
+        return false;
+    }
+    if (m_store.hasher().needsRehash(hash)) {
+        try {
+            const QString stronger = m_store.hasher().hash(strStoredForm);
+            Transaction transaction(connection, TransactionKind::Write);
+            connection.execute(sql::kReplacePasswordHash, {userId, hash, stronger});
+            transaction.commit();
+        } catch (const AutomationError&) {
+            // The password did match; a store that cannot take the new hash now (read-only,
+            // busy) keeps the old one and the next login tries again.
+        }
+    }
+    return true;
+}
+
+}  // namespace orb::store

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+
+#include "component/service_contract.h"
+#include "store/store.h"
+
+namespace orb::store {
+
+// VTSUsrMgr.cUser on the user store. Every call is one transaction; a refusal or a failure
+// leaves the store as it was. Lists are read through a connection of their own, so a list
+// still being read never stands in the way of a write.
+class cUser final : public UserService {
+public:
+    explicit cUser(StoreOptions options);
+
+    // (id, name): a non-zero id selects that user and the name is not looked at; id 0 with a
+    // name selects the user whose name has the same key (trimmed, Latin case-blind); id 0
+    // with the empty name lists every user in id order. FPassword is always the empty text.
+    RecordsetPtr GetUsers(int32_t& lUserID, QString& strUserName) override;
+    RecordsetPtr GetUsers(int32_t& lUserID) override;
+    // The user's grant rows on the object (FUserID, FObjectID, FAccessMask, FAcctID,
+    // FAcctAuth); object 0 gives the user's grants on every object.
+    RecordsetPtr GetUserPurview(int32_t& lUserID, int32_t& lObjectID) override;
+    // False for the built-in administrator and for an unknown id.
+    Variant DeleteUser(int32_t& lUserID) override;
+    // Integer 0, or the SaveResult saying why nothing was saved.
+    Variant NewUser(NamedValuesPtr& oUserInfo) override;
+    Variant UpdateUser(NamedValuesPtr& oUserInfo) override;
+    Variant UpdateDB() override;
+    Variant chkUserName(QString& strUserName) override;
+    // Inserts the grant or replaces the one for the same user, object and account set.
+    Variant SaveUserPurview(NamedValuesPtr& oPurview) override;
+    // True when the user exists and the stored form matches; a hash made with other limits is
+    // then replaced by one made with this service's.
+    Variant VerifyPassword(QString& strUserName, QString& strStoredForm) override;
+
+private:
+    RecordsetPtr list(QStringView sql, std::initializer_list<SqlValue> values);
+
+    Store m_store;
+    std::shared_ptr<Connection> m_reader;
+};
+
+}  // namespace orb::store

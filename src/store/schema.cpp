@@ -1,0 +1,39 @@
+#include "store/schema.h"
+
+#include <algorithm>
+#include <array>
+
+#include "store/store_sql.h"
+
+namespace orb::store {
+
+namespace {
+
+constexpr std::array kProductSchema{
+    SchemaStep{1, sql::kSchemaVersion1},
+};
+
+}  // namespace
+
+std::span<const SchemaStep> ProductSchema() {
+    return kProductSchema;
+}
+
+int LatestVersion(std::span<const SchemaStep> steps) {
+    const auto latest = std::ranges::max_element(steps, {}, &SchemaStep::version);
+    return latest == steps.end() ? 0 : latest->version;
+}
+
+void UpgradeSchema(Connection& connection, std::span<const SchemaStep> steps, int fromVersion) {
+    for (const SchemaStep& step : steps) {
+        if (step.version <= fromVersion) {
+            continue;
+        }
+        for (const QStringView statement : step.statements) {
+            connection.execute(statement);
+        }
+    }
+    connection.setSchemaVersion(LatestVersion(steps));
+}
+
+}  // namespace orb::store

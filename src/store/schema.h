@@ -1,0 +1,28 @@
+#pragma once
+
+#include <span>
+
+#include <QStringView>
+
+#include "store/statement.h"
+
+namespace orb::store {
+
+// One step of the store's layout history: the statements that bring a store from the
+// version before to `version`.
+struct SchemaStep {
+    int version;
+    std::span<const QStringView> statements;
+};
+
+// The layout this program runs on, oldest step first.
+std::span<const SchemaStep> ProductSchema();
+
+// The version a store has once every step ran.
+int LatestVersion(std::span<const SchemaStep> steps);
+
+// Runs, in order, every step above `fromVersion` and records the latest version, inside the
+// caller's write transaction.
+void UpgradeSchema(Connection& connection, std::span<const SchemaStep> steps, int fromVersion);
+
+}  // namespace orb::store

@@ -1,0 +1,124 @@
+#pragma once
+
+// The small statement interface every store engine implements: prepare, bind, step, read a
+// column, transactions. The services speak only to this, so the SQL they run (store_sql.h)
+// is the same whichever engine holds the data.
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <variant>
+
+#include <QString>
+#include <QStringView>
+
+#include "automation/runtime_error.h"
+#include "store/store_codes.h"
+
+namespace orb::store {
+
+// A parameter value: NULL, an integer or a text.
+using SqlValue = std::variant<std::monostate, int64_t, QString>;
+
+template <class T>
+SqlValue OrNull(const std::optional<T>& value) {
+    if (!value) {
+        return std::monostate{};
+    }
+    if constexpr (std::is_integral_v<T>) {
+        return int64_t(*value);
+    } else {
+        return *value;
+    }
+}
+
+enum class ValueKind { Null, Integer, Real, Text, Blob };
+
+// Which of the store's rules refused a change, as far as a caller acts on it.
+enum class ConstraintKind { None, Unique, ForeignKey, Other };
+
+// An error of the store itself (a refused argument, a layout the program cannot use).
+AutomationError StoreFailure(StoreError number, QString description);
+
+// A failure reported by the engine, already classified into a StoreError number.
+class EngineError : public AutomationError {
+public:
+    EngineError(StoreError number, QString description,
+                ConstraintKind constraint = ConstraintKind::None);
+
+    StoreError kind() const noexcept { return static_cast<StoreError>(number()); }
+    ConstraintKind constraint() const noexcept { return m_constraint; }
+
+private:
+    ConstraintKind m_constraint;
+};
+
+// A prepared statement. Parameters are written $1, $2, ... in the SQL text and bound by that
+// number. A statement keeps its connection alive.
+class Statement {
+public:
+    virtual ~Statement() = default;
+
+    virtual void bind(int parameter, const SqlValue& value) = 0;
+    // Runs up to the next row: true when a row is current, false when the statement is done.
+    // Must not be called again once it answered false.
+    virtual bool step() = 0;
+
+    virtual int columnCount() const = 0;
+    virtual QString columnName(int column) const = 0;
+    // Columns of the current row, numbered from 0.
+    virtual ValueKind kind(int column) const = 0;
+    virtual int64_t integer(int column) const = 0;
+    virtual double real(int column) const = 0;
+    virtual QString text(int column) const = 0;
+};
+
+enum class TransactionKind { Read, Write };
+
+class Connection {
+public:
+    virtual ~Connection() = default;
+
+    // The store as the caller named it: every error description quotes it.
+    virtual const QString& location() const = 0;
+
+    virtual std::unique_ptr<Statement> prepare(QStringView sql) = 0;
+
+    // A write transaction takes the store's write lock at once (waiting up to the busy
+    // timeout), so two writers never both read old data and then collide.
+    virtual void begin(TransactionKind kind) = 0;
+    virtual void commit() = 0;
+    virtual void rollback() noexcept = 0;
+
+    // The layout version the store carries; 0 for a store with none yet.
+    virtual int schemaVersion() = 0;
+    virtual void setSchemaVersion(int version) = 0;
+    // Puts the store into the journal mode it is run in. It may write the store's header, so
+    // it is called only once the store is known not to be newer than the program.
+    virtual void prepareJournal() = 0;
+
+    // Prepared and bound, not yet run.
+    std::unique_ptr<Statement> prepare(QStringView sql, std::initializer_list<SqlValue> values);
+    // Runs a statement to its end.
+    void execute(QStringView sql, std::initializer_list<SqlValue> values = {});
+    // Runs a statement up to its first row: true when there is one.
+    bool yieldsRow(QStringView sql, std::initializer_list<SqlValue> values = {});
+};
+
+// One transaction: rolled back when it goes out of scope without commit().
+class Transaction {
+public:
+    Transaction(Connection& connection, TransactionKind kind);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit();
+
+private:
+    Connection& m_connection;
+    bool m_open = true;
+};
+
+}  // namespace orb::store

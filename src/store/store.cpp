@@ -1,0 +1,89 @@
+#include "store/store.h"
+
+#include "store/seed_catalogue.h"
+#include "store/sqlite_connection.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orb::store {
+
+Store::Store(StoreOptions options)
+    : m_options(std::move(options)),
+      m_hasher(m_options.hashLimits),
+      m_connection(OpenSqliteConnection(m_options.location,
+                                        SqliteSettings{.busyTimeout = m_options.busyTimeout})),
+      m_latestVersion(LatestVersion(m_options.schema)) {
+    // Read before anything that may write, so that a newer store stays exactly as it was.
+    const int version = m_connection->schemaVersion();
+    checkNotNewer(version);
+    m_connection->prepareJournal();
+    if (version == 0) {
+        createIfNew();
+    }
+    m_current = m_connection->schemaVersion() == m_latestVersion;
+}
+
+std::shared_ptr<Connection> Store::openReadConnection() const {
+    return OpenSqliteConnection(
+        m_options.location,
+        SqliteSettings{.busyTimeout = m_options.busyTimeout, .create = false, .queryOnly = true});
+}
+
+void Store::checkNotNewer(int version) const {
+    if (version > m_latestVersion) {
+        throw StoreFailure(StoreError::NewerSchema,
+                           u"The user store '%1' was written by a newer version of this program "
+                           u"(layout version %2; this program knows up to %3). It was left "
+                           u"unchanged."_s.arg(m_options.location, QString::number(version),
+                                               QString::number(m_latestVersion)));
+    }
+}
+
+void Store::createIfNew() {
+    // Hashing takes a while; it is done before the write lock is taken.
+    const QString administratorHash = m_hasher.hash(InitialAdministratorPassword());
+    Transaction transaction(*m_connection, TransactionKind::Write);
+    // Another program may have created the store since the version was read.
+    const int version = m_connection->schemaVersion();
+    if (version != 0) {
+        checkNotNewer(version);
+        return;
+    }
+    UpgradeSchema(*m_connection, m_options.schema, 0);
+    SeedStore(*m_connection, administratorHash);
+    transaction.commit();
+}
+
+void Store::requireCurrentSchema() {
+    if (m_current) {
+        return;
+    }
+    // Another program may have run UpdateDB meanwhile.
+    const int version = m_connection->schemaVersion();
+    checkNotNewer(version);
+    if (version < m_latestVersion) {
+        throw StoreFailure(
+            StoreError::OutdatedSchema,
+            u"The user store '%1' has layout version %2 and this program needs "
+            u"version %3: UpdateDB brings it up to date."_s.arg(
+                m_options.location, QString::number(version), QString::number(m_latestVersion)));
+    }
+    m_current = true;
+}
+
+void Store::upgrade() {
+    if (m_connection->schemaVersion() == 0) {
+        createIfNew();
+    } else {
+        Transaction transaction(*m_connection, TransactionKind::Write);
+        const int version = m_connection->schemaVersion();
+        checkNotNewer(version);
+        if (version < m_latestVersion) {
+            UpgradeSchema(*m_connection, m_options.schema, version);
+        }
+        transaction.commit();
+    }
+    m_current = true;
+}
+
+}  // namespace orb::store

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <span>
+
+#include <QString>
+
+#include "store/password_hash.h"
+#include "store/schema.h"
+#include "store/statement.h"
+
+namespace orb::store {
+
+struct StoreOptions {
+    // A file path or an SQLite "file:" URI.
+    QString location;
+    std::chrono::milliseconds busyTimeout{5000};
+    HashLimits hashLimits = HashLimits::interactive();
+    // The layout the program runs on; tests put a later layout here to meet an older store.
+    std::span<const SchemaStep> schema = ProductSchema();
+};
+
+// One service object's connection to the user store. Opening a store that does not exist yet
+// creates it and seeds it; a store written by a newer program is refused and left untouched;
+// an older one opens, but only UpdateDB may be used until UpdateDB has brought it up to date
+// (on a shared store the administrator decides when that happens).
+class Store {
+public:
+    explicit Store(StoreOptions options);
+
+    Connection& connection() { return *m_connection; }
+    const std::shared_ptr<Connection>& sharedConnection() const { return m_connection; }
+    // Another connection to the same store, for cursors that stay open while this one writes.
+    std::shared_ptr<Connection> openReadConnection() const;
+
+    const PasswordHasher& hasher() const { return m_hasher; }
+    const QString& location() const { return m_options.location; }
+
+    // Raises OutdatedSchema while the store is older than the program.
+    void requireCurrentSchema();
+    // UpdateDB: brings an older store up to date in one transaction.
+    void upgrade();
+
+private:
+    void checkNotNewer(int version) const;
+    void createIfNew();
+
+    StoreOptions m_options;
+    PasswordHasher m_hasher;
+    std::shared_ptr<Connection> m_connection;
+    int m_latestVersion;
+    bool m_current = false;
+};
+
+}  // namespace orb::store

@@ -1,0 +1,46 @@
+#pragma once
+
+// The numbers the user store answers with, in one place so that hosts, scripts and tests
+// can tell them apart.
+
+#include <cstdint>
+
+#include <QStringView>
+
+namespace orb::store {
+
+// The source every error of the store carries.
+inline constexpr QStringView kErrorSource = u"VTSUsrMgr";
+
+// Error numbers the store raises (AutomationError::number). They lie in 3100-3199, clear of
+// the runtime's own numbers and of the recordset's 3021 ("no current record"). Engine
+// failures are classified by the engine's own result code, never by its message text; every
+// description names the store and the cause.
+enum class StoreError : int {
+    Failure = 3100,         // any engine failure not classified below
+    CannotOpen = 3101,      // the file or its folder is missing or inaccessible
+    Busy = 3102,            // another connection held the store locked beyond the wait time
+    ReadOnly = 3103,        // the store or its medium does not take changes
+    Full = 3104,            // the disk or the store is full
+    Corrupt = 3105,         // damaged, or not a store file at all
+    Constraint = 3106,      // a change the store's own rules refused
+    IoError = 3107,         // the operating system failed to read or write
+    NewerSchema = 3108,     // written by a newer program; left untouched
+    OutdatedSchema = 3109,  // an older layout: UpdateDB brings it up to date
+    InvalidValue = 3110,    // an argument the store cannot take (malformed text, unknown id)
+};
+
+// What NewUser and UpdateUser answer (a 16-bit Integer): Saved, or why nothing was saved.
+// A refusal changes nothing in the store.
+enum class SaveResult : int16_t {
+    Saved = 0,
+    NameInUse = 1,            // another user has the name (compared trimmed, Latin case-blind)
+    EmptyName = 2,            // the name is empty or only spaces
+    InvalidName = 3,          // the name holds a control character (tab, line break, ...)
+    MissingField = 4,         // NewUser without FName or FPassword; UpdateUser without FUserID
+    UnknownUser = 5,          // UpdateUser for an id no user has
+    AdministratorLocked = 6,  // the built-in administrator cannot be disabled
+    ValueOutOfRange = 7,      // FSafeMode not 0-2, FForbidden or FAcctAuth not 0/1
+};
+
+}  // namespace orb::store

@@ -1,0 +1,85 @@
+#include "store/store_recordset.h"
+
+#include <algorithm>
+#include <limits>
+#include <ranges>
+
+#include "automation/runtime_error.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orb::store {
+
+namespace {
+
+constexpr int kNoCurrentRecord = 3021;
+
+[[noreturn]] void noCurrentRecord() {
+    throw AutomationError(kNoCurrentRecord, u"No current record"_s, kErrorSource.toString());
+}
+
+template <class T>
+T narrowed(int64_t value) {
+    if (value < std::numeric_limits<T>::min() || value > std::numeric_limits<T>::max()) {
+        throw AutomationError(ErrorNumber::Overflow);
+    }
+    return static_cast<T>(value);
+}
+
+}  // namespace
+
+StoreRecordset::StoreRecordset(std::unique_ptr<Statement> statement)
+    : m_statement(std::move(statement)) {
+    movenext();
+}
+
+void StoreRecordset::movenext() {
+    if (!m_statement) {
+        noCurrentRecord();
+    }
+    if (!m_statement->step()) {
+        m_statement.reset();
+    }
+}
+
+const StoreRecordset::Column& StoreRecordset::columnOf(const QString& name) const {
+    if (const auto it = m_columns.constFind(name); it != m_columns.cend()) {
+        return *it;
+    }
+    // Field names are matched as the object model matches names: case-insensitively.
+    const auto columns = std::views::iota(0, m_statement->columnCount());
+    const auto found = std::ranges::find_if(columns, [&](int column) {
+        return m_statement->columnName(column).compare(name, Qt::CaseInsensitive) == 0;
+    });
+    if (found != columns.end()) {
+        const bool isShort =
+            m_statement->columnName(*found).compare(u"FAcctID"_s, Qt::CaseInsensitive) == 0;
+        return *m_columns.insert(name, Column{*found, isShort});
+    }
+    throw AutomationError(ErrorNumber::InvalidProcedureCall, u"No field "_s + name,
+                          kErrorSource.toString());
+}
+
+Variant StoreRecordset::fields(const QString& name) const {
+    if (!m_statement) {
+        noCurrentRecord();
+    }
+    const Column& column = columnOf(name);
+    switch (m_statement->kind(column.index)) {
+        case ValueKind::Null:
+            return Variant::null();
+        case ValueKind::Integer: {
+            const int64_t value = m_statement->integer(column.index);
+            return column.isShortInteger ? Variant(narrowed<int16_t>(value))
+                                         : Variant(narrowed<int32_t>(value));
+        }
+        case ValueKind::Real:
+            return Variant(m_statement->real(column.index));
+        case ValueKind::Text:
+        case ValueKind::Blob:
+            break;
+    }
+    return Variant(m_statement->text(column.index));
+}
+
+}  // namespace orb::store

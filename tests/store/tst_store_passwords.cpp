@@ -1,0 +1,198 @@
+#include <QTest>
+
+#include "store/password_hash.h"
+#include "store/store_codes.h"
+#include "store_test_support.h"
+#include "text/password_encoding.h"
+
+using namespace Qt::Literals::StringLiterals;
+using orb::Variant;
+using orb::test::Fields;
+using orb::test::MakeNamedValues;
+using orb::test::NewUserFields;
+using orb::test::RawColumn;
+using orb::test::TemporaryStore;
+
+namespace {
+
+bool verify(orb::UserService& users, QString name, QString storedForm) {
+    return orb::CBool(users.VerifyPassword(name, storedForm));
+}
+
+int16_t save(orb::UserService& users, bool isNew, const Fields& fields) {
+    orb::NamedValuesPtr values = MakeNamedValues(fields);
+    return orb::CInt(isNew ? users.NewUser(values) : users.UpdateUser(values));
+}
+
+QString storedHash(const TemporaryStore& store, const QString& name) {
+    const auto hashes = RawColumn(*store.inspect(),
+                                  u"SELECT FPassword AS value FROM users WHERE FName = $1", {name});
+    return hashes.isEmpty() ? QString() : orb::CStr(hashes.first());
+}
+
+int32_t idOf(orb::UserService& users, QString name) {
+    int32_t byName = 0;
+    return orb::CLng(users.GetUsers(byName, name)->fields(u"FUserID"_s));
+}
+
+}  // namespace
+
+class TestStorePasswords : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theStoredFormIsKeptOnlyAsAnArgon2idHash_data();
+    void theStoredFormIsKeptOnlyAsAnArgon2idHash();
+    void theAdministratorStartsWithTheEmptyPassword();
+    void listsNeverCarryPasswordMaterial();
+    void anUpdateWithoutPasswordKeepsIt();
+    void anUpdateWithAPasswordReplacesIt();
+    void anEmptyPasswordMatchesNothing();
+    void unknownUsersMatchNothing();
+    void aHashWithWeakerLimitsIsUpgradedAtTheNextMatch();
+};
+
+void TestStorePasswords::theStoredFormIsKeptOnlyAsAnArgon2idHash_data() {
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QStringList>("otherForms");
+
+    const QString encoded = orb::EncodePassword(u"Secret"_s);
+    QTest::newRow("encoded password")
+        << encoded << QStringList{orb::EncodePassword(u"secret"_s), encoded.chopped(1), u""_s};
+    // Stored forms may begin or end with a space or a quote: nothing is trimmed or unwrapped.
+    QTest::newRow("surrounding spaces") << u" ab "_s << QStringList{u"ab"_s, u" ab"_s, u"ab "_s};
+    QTest::newRow("surrounding quotes") << u"'ab'"_s << QStringList{u"ab"_s, u"''ab''"_s};
+    QTest::newRow("inner quotes") << u"a''b"_s << QStringList{u"a'b"_s};
+    QTest::newRow("Chinese") << u"密码"_s << QStringList{u"密"_s};
+}
+
+void TestStorePasswords::theStoredFormIsKeptOnlyAsAnArgon2idHash() {
+    QFETCH(QString, form);
+    QFETCH(QStringList, otherForms);
+
+    TemporaryStore store;
+    const auto users = store.users();
+    QCOMPARE(save(*users, true, NewUserFields(u"'olga'"_s, form)), int16_t(0));
+
+    const QString hash = storedHash(store, u"olga"_s);
+    QVERIFY2(hash.startsWith(u"$argon2id$"_s), qPrintable(hash));
+    QVERIFY(!hash.contains(form));
+    QVERIFY(verify(*users, u"olga"_s, form));
+    for (const QString& other : otherForms) {
+        QVERIFY2(!verify(*users, u"olga"_s, other), qPrintable(other));
+    }
+    // Names are found as they are compared.
+    QVERIFY(verify(*users, u" OLGA "_s, form));
+}
+
+void TestStorePasswords::theAdministratorStartsWithTheEmptyPassword() {
+    TemporaryStore store;
+    const auto users = store.users();
+    QVERIFY(storedHash(store, u"admin"_s).startsWith(u"$argon2id$"_s));
+    QVERIFY(verify(*users, u"admin"_s, orb::EncodePassword(u""_s)));
+    QVERIFY(!verify(*users, u"admin"_s, u""_s));
+    QVERIFY(!verify(*users, u"admin"_s, orb::EncodePassword(u" "_s)));
+}
+
+void TestStorePasswords::listsNeverCarryPasswordMaterial() {
+    TemporaryStore store;
+    const auto users = store.users();
+    QCOMPARE(save(*users, true, NewUserFields(u"'pat'"_s, orb::EncodePassword(u"pw"_s))),
+             int16_t(0));
+
+    int32_t all = 0;
+    QString noName;
+    const auto passwords = orb::test::ReadColumn(users->GetUsers(all, noName), u"FPassword"_s);
+    QCOMPARE(passwords, (QList<Variant>{u""_s, u""_s}));
+    int32_t pat = idOf(*users, u"pat"_s);
+    QCOMPARE(users->GetUsers(pat)->fields(u"FPassword"_s), Variant(u""_s));
+}
+
+void TestStorePasswords::anUpdateWithoutPasswordKeepsIt() {
+    TemporaryStore store;
+    const auto users = store.users();
+    const QString form = orb::EncodePassword(u"pw"_s);
+    QCOMPARE(save(*users, true, NewUserFields(u"'quinn'"_s, form)), int16_t(0));
+    const QString hash = storedHash(store, u"quinn"_s);
+
+    QCOMPARE(save(*users, false,
+                  {{u"FUserID"_s, idOf(*users, u"quinn"_s)},
+                   {u"FSafeMode"_s, int32_t(0)},
+                   {u"FDescription"_s, u"'changed'"_s}}),
+             int16_t(0));
+    QCOMPARE(storedHash(store, u"quinn"_s), hash);
+    QVERIFY(verify(*users, u"quinn"_s, form));
+}
+
+void TestStorePasswords::anUpdateWithAPasswordReplacesIt() {
+    TemporaryStore store;
+    const auto users = store.users();
+    const QString oldForm = orb::EncodePassword(u"old"_s);
+    const QString newForm = orb::EncodePassword(u"new"_s);
+    QCOMPARE(save(*users, true, NewUserFields(u"'rita'"_s, oldForm)), int16_t(0));
+
+    QCOMPARE(
+        save(*users, false, {{u"FUserID"_s, idOf(*users, u"rita"_s)}, {u"FPassword"_s, newForm}}),
+        int16_t(0));
+    QVERIFY(storedHash(store, u"rita"_s).startsWith(u"$argon2id$"_s));
+    QVERIFY(verify(*users, u"rita"_s, newForm));
+    QVERIFY(!verify(*users, u"rita"_s, oldForm));
+}
+
+void TestStorePasswords::anEmptyPasswordMatchesNothing() {
+    TemporaryStore store;
+    const auto users = store.users();
+    // A token login sends the empty text, when added as when changed.
+    const Fields token =
+        orb::test::With(NewUserFields(u"'sam'"_s, u""_s), u"FSafeMode"_s, int32_t(1));
+    QCOMPARE(save(*users, true, token), int16_t(0));
+    QCOMPARE(storedHash(store, u"sam"_s), u""_s);
+    QVERIFY(!verify(*users, u"sam"_s, u""_s));
+
+    QCOMPARE(save(*users, true, NewUserFields(u"'tom'"_s, orb::EncodePassword(u"pw"_s))),
+             int16_t(0));
+    QCOMPARE(save(*users, false,
+                  {{u"FUserID"_s, idOf(*users, u"tom"_s)},
+                   {u"FSafeMode"_s, int32_t(2)},
+                   {u"FPassword"_s, u""_s}}),
+             int16_t(0));
+    QCOMPARE(storedHash(store, u"tom"_s), u""_s);
+    QVERIFY(!verify(*users, u"tom"_s, orb::EncodePassword(u"pw"_s)));
+    QVERIFY(!verify(*users, u"tom"_s, u""_s));
+}
+
+void TestStorePasswords::unknownUsersMatchNothing() {
+    TemporaryStore store;
+    const auto users = store.users();
+    QVERIFY(!verify(*users, u"nobody"_s, orb::EncodePassword(u""_s)));
+    QVERIFY(!verify(*users, u""_s, u""_s));
+}
+
+void TestStorePasswords::aHashWithWeakerLimitsIsUpgradedAtTheNextMatch() {
+    TemporaryStore store;
+    const QString form = orb::EncodePassword(u"pw"_s);
+    QCOMPARE(save(*store.users(), true, NewUserFields(u"'uma'"_s, form)), int16_t(0));
+    const QString weak = storedHash(store, u"uma"_s);
+
+    orb::store::StoreOptions stronger = store.options();
+    stronger.hashLimits.opsLimit += 1;
+    stronger.hashLimits.memLimit *= 2;
+    const orb::store::PasswordHasher strongerHasher(stronger.hashLimits);
+    QVERIFY(strongerHasher.needsRehash(weak));
+    orb::store::cUser users(stronger);
+
+    // A wrong form changes nothing.
+    QVERIFY(!verify(users, u"uma"_s, orb::EncodePassword(u"PW"_s)));
+    QCOMPARE(storedHash(store, u"uma"_s), weak);
+
+    QVERIFY(verify(users, u"uma"_s, form));
+    const QString upgraded = storedHash(store, u"uma"_s);
+    QVERIFY(upgraded != weak);
+    QVERIFY(!strongerHasher.needsRehash(upgraded));
+    QVERIFY(strongerHasher.verify(upgraded, form));
+    QVERIFY(verify(users, u"uma"_s, form));
+    QCOMPARE(storedHash(store, u"uma"_s), upgraded);
+}
+
+QTEST_GUILESS_MAIN(TestStorePasswords)
+#include "tst_store_passwords.moc"

@@ -1,0 +1,110 @@
+#include <QTest>
+
+#include "store/quoted_literal.h"
+#include "store/user_name.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+class TestStoreTextRules : public QObject {
+    Q_OBJECT
+
+private slots:
+    void unwrapsWellFormedLiterals_data();
+    void unwrapsWellFormedLiterals();
+    void refusesMalformedLiterals_data();
+    void refusesMalformedLiterals();
+    void namesCompareTrimmedAndLatinCaseBlind_data();
+    void namesCompareTrimmedAndLatinCaseBlind();
+    void controlCharactersAreFound_data();
+    void controlCharactersAreFound();
+};
+
+void TestStoreTextRules::unwrapsWellFormedLiterals_data() {
+    QTest::addColumn<QString>("literal");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("plain") << u"'alice'"_s << u"alice"_s;
+    QTest::newRow("empty") << u"''"_s << u""_s;
+    QTest::newRow("doubled quote inside") << u"'O''Brien'"_s << u"O'Brien"_s;
+    QTest::newRow("only a quote") << u"''''"_s << u"'"_s;
+    QTest::newRow("quotes at both ends") << u"'''x'''"_s << u"'x'"_s;
+    QTest::newRow("spaces kept") << u"'  a b  '"_s << u"  a b  "_s;
+    QTest::newRow("line breaks kept") << u"'line 1\r\nline 2'"_s << u"line 1\r\nline 2"_s;
+    QTest::newRow("Chinese") << u"'系统管理员'"_s << u"系统管理员"_s;
+    QTest::newRow("SQL inside") << u"'x''); DROP TABLE users; --'"_s
+                                << u"x'); DROP TABLE users; --"_s;
+    QTest::newRow("double quote and backslash") << u"'a\"b\\c'"_s << u"a\"b\\c"_s;
+}
+
+void TestStoreTextRules::unwrapsWellFormedLiterals() {
+    QFETCH(QString, literal);
+    QFETCH(QString, text);
+    QCOMPARE(orb::store::UnquoteLiteral(literal), std::optional<QString>(text));
+}
+
+void TestStoreTextRules::refusesMalformedLiterals_data() {
+    QTest::addColumn<QString>("literal");
+
+    QTest::newRow("no quotes") << u"alice"_s;
+    QTest::newRow("empty text") << u""_s;
+    QTest::newRow("a lone quote") << u"'"_s;
+    QTest::newRow("no closing quote") << u"'alice"_s;
+    QTest::newRow("no opening quote") << u"alice'"_s;
+    QTest::newRow("single quote inside") << u"'O'Brien'"_s;
+    QTest::newRow("three quotes") << u"'''"_s;
+    QTest::newRow("space before") << u" 'alice'"_s;
+    QTest::newRow("space after") << u"'alice' "_s;
+    QTest::newRow("double quotes") << u"\"alice\""_s;
+    QTest::newRow("long text without end") << u"'"_s + QString(100000, u'a');
+}
+
+void TestStoreTextRules::refusesMalformedLiterals() {
+    QFETCH(QString, literal);
+    QCOMPARE(orb::store::UnquoteLiteral(literal), std::nullopt);
+}
+
+void TestStoreTextRules::namesCompareTrimmedAndLatinCaseBlind_data() {
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("same");
+
+    QTest::newRow("case") << u"Alice"_s << u"aLICE"_s << true;
+    QTest::newRow("surrounding spaces") << u" alice  "_s << u"alice"_s << true;
+    QTest::newRow("case and spaces") << u"Alice"_s << u" alice "_s << true;
+    QTest::newRow("inner space counts") << u"al ice"_s << u"alice"_s << false;
+    QTest::newRow("tab is no space") << u"\talice"_s << u"alice"_s << false;
+    QTest::newRow("full-width space is no space") << u"\u3000alice"_s << u"alice"_s << false;
+    QTest::newRow("Chinese exact") << u"张三"_s << u" 张三"_s << true;
+    QTest::newRow("accented letters keep their case") << u"Émile"_s << u"émile"_s << false;
+    QTest::newRow("full-width letters keep their case") << u"Ａ"_s << u"ａ"_s << false;
+    QTest::newRow("underscore and digits") << u"A_1"_s << u"a_1"_s << true;
+}
+
+void TestStoreTextRules::namesCompareTrimmedAndLatinCaseBlind() {
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(bool, same);
+    QCOMPARE(orb::store::NameKey(first) == orb::store::NameKey(second), same);
+}
+
+void TestStoreTextRules::controlCharactersAreFound_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("found");
+
+    QTest::newRow("letters") << u"alice"_s << false;
+    QTest::newRow("spaces and quotes") << u" O'Brien "_s << false;
+    QTest::newRow("Chinese") << u"张三"_s << false;
+    QTest::newRow("tab") << u"al\tice"_s << true;
+    QTest::newRow("line break") << u"alice\n"_s << true;
+    QTest::newRow("delete") << u"a\x7f"_s << true;
+    QTest::newRow("nul") << QString::fromUtf16(u"a\0b", 3) << true;
+}
+
+void TestStoreTextRules::controlCharactersAreFound() {
+    QFETCH(QString, name);
+    QFETCH(bool, found);
+    QCOMPARE(orb::store::HasControlCharacter(name), found);
+}
+
+QTEST_GUILESS_MAIN(TestStoreTextRules)
+#include "tst_store_text_rules.moc"
