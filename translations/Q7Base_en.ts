@@ -129,7 +129,7 @@
     </message>
     <message>
         <source>账套授权</source>
-        <translation>Account sets</translation>
+        <translation>Ledgers</translation>
     </message>
     <message>
         <source>登录方式</source>
@@ -141,7 +141,7 @@
     </message>
     <message>
         <source>密码：</source>
-        <translation>Password:</translation>
+        <translation>Password</translation>
     </message>
     <message>
         <source>动态密码锁认证方式</source>

@@ -11,7 +11,7 @@ namespace {
 // Which options each command takes, beyond the global ones.
 const QHash<QString, QStringList>& commandOptions() {
     static const QHash<QString, QStringList> options{
-        {u""_s, {u"--screenshot"_s, u"--dialog"_s, u"--select"_s}},
+        {u""_s, {u"--screenshot"_s, u"--dialog"_s, u"--select"_s, u"--object"_s}},
         {u"users"_s, {u"--json"_s}},
         {u"add-user"_s, {u"--description"_s, u"--login"_s, u"--disabled"_s, u"--password-stdin"_s}},
         {u"set-user"_s,
@@ -66,6 +66,10 @@ commands:
   update-db                            bring the store up to date
   verify-password NAME                 password on standard input; exit 0 match, 1 not
   encode-password                      print the stored form of the password on stdin
+
+window options (without a command):
+  --screenshot FILE.png [--dialog add|properties|warrant] [--select NAME] [--object ID]
+                                       render the window or a dialog as it opens
 
 Passwords are read from standard input only (one final newline is dropped).
 )"_s;
@@ -171,8 +175,8 @@ std::optional<HostOptions> ParseHostOptions(const QStringList& arguments, QStrin
         }
     }
     if (options.command.isEmpty() && options.screenshot.isEmpty() &&
-        (!options.dialog.isEmpty() || !options.select.isEmpty())) {
-        *error = u"--dialog and --select go with --screenshot"_s;
+        (!options.dialog.isEmpty() || !options.select.isEmpty() || options.objectID)) {
+        *error = u"--dialog, --select and --object go with --screenshot"_s;
         return std::nullopt;
     }
     return options;

@@ -1,0 +1,273 @@
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "text/password_encoding.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct Run {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+}  // namespace
+
+class TestHostCli : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_folder;
+    int m_stores = 0;
+    QString m_store;
+
+    // Runs orb-usermgr on this test's store with the arguments and standard input.
+    Run run(const QStringList& arguments, const QByteArray& input = {},
+            const QStringList& environment = {}) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"ORB_SETTINGS_DIR"_s, m_folder.path());  // no settings of the machine's
+        env.remove(u"ORB_LANG"_s);
+        for (const QString& setting : environment) {
+            const auto parts = setting.split(u'=');
+            parts.value(1).isNull() ? env.remove(parts[0]) : env.insert(parts[0], parts[1]);
+        }
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(ORB_USERMGR_PATH), QStringList{u"--store"_s, m_store} + arguments);
+        process.write(input);
+        process.closeWriteChannel();
+        if (!process.waitForFinished(60000)) {
+            process.kill();
+            return {};
+        }
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    QJsonArray usersJson() {
+        const Run listed = run({u"users"_s, u"--json"_s});
+        return QJsonDocument::fromJson(listed.out.toUtf8()).array();
+    }
+
+    QJsonObject userNamed(const QString& name) {
+        for (const QJsonValue user : usersJson()) {
+            if (user[u"FName"_s].toString() == name) {
+                return user.toObject();
+            }
+        }
+        return {};
+    }
+
+    static void expectOneErrorLine(const Run& result) {
+        QCOMPARE(result.status, 1);
+        QCOMPARE(result.err.count(u'\n'), 1);
+        QVERIFY(result.err.startsWith(u"orb-usermgr: "_s));
+    }
+
+private slots:
+    void init() { m_store = m_folder.filePath(u"store%1.sqlite"_s.arg(++m_stores)); }
+
+    void aNewStoreListsTheBuiltInAdministrator() {
+        const Run table = run({u"users"_s});
+        QCOMPARE(table.status, 0);
+        QVERIFY(table.out.startsWith(u"id  name   type  description"_s));
+        QVERIFY(table.out.contains(u"admin"_s));
+        const QJsonObject admin = userNamed(u"admin"_s);
+        QCOMPARE(admin[u"FUserID"_s].toInt(), 1);
+        QCOMPARE(admin[u"FType"_s].toString(), u"s"_s);
+        QCOMPARE(admin[u"FDescription"_s].toString(), u"系统管理员"_s);
+        QVERIFY(!admin.contains(u"FPassword"_s));
+    }
+
+    void theLanguageOptionTranslatesTheAdministratorsDescription() {
+        QCOMPARE(run({u"--lang"_s, u"en"_s, u"users"_s}).out.contains(u"System Administrator"_s), true);
+        const Run traditional = run({u"users"_s}, {}, {u"ORB_LANG=cht"_s});
+        QVERIFY(traditional.out.contains(u"系統管理員"_s));
+    }
+
+    void addedUsersKeepTheirPasswordAndTextExactly() {
+        const QString description = u"x'); DROP TABLE users; -- 财务 O'Neil"_s;
+        const Run added = run({u"add-user"_s, u"alice"_s, u"--description"_s, description,
+                               u"--password-stdin"_s},
+                              "s3cret\n");
+        QCOMPARE(added.status, 0);
+        QVERIFY(added.out.startsWith(u"added user 2 'alice'"_s));
+        const QJsonObject alice = userNamed(u"alice"_s);
+        QCOMPARE(alice[u"FDescription"_s].toString(), description);
+        QCOMPARE(alice[u"FType"_s].toString(), u"u"_s);
+        QCOMPARE(alice[u"FCreator"_s].toInt(), 1);
+        QCOMPARE(usersJson().size(), 2);
+
+        QCOMPARE(run({u"verify-password"_s, u"alice"_s}, "s3cret\n").status, 0);
+        QCOMPARE(run({u"verify-password"_s, u"alice"_s}, "s3cret").status, 0);
+        QCOMPARE(run({u"verify-password"_s, u"alice"_s}, "S3cret\n").status, 1);
+        QCOMPARE(run({u"verify-password"_s, u"nobody"_s}, "s3cret\n").status, 1);
+    }
+
+    void addRefusals_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("space in the name") << QStringList{u"add-user"_s, u"a b"_s} << u"not ' '"_s;
+        QTest::newRow("quote in the name") << QStringList{u"add-user"_s, u"O'Brien"_s} << u"not '''"_s;
+        QTest::newRow("only spaces") << QStringList{u"add-user"_s, u"   "_s} << u"empty"_s;
+        QTest::newRow("31 letters") << QStringList{u"add-user"_s, QString(31, u'a')} << u"30 bytes"_s;
+        QTest::newRow("16 Chinese characters")
+            << QStringList{u"add-user"_s, QString(16, u'张')} << u"30 bytes"_s;
+        QTest::newRow("name in use, other case") << QStringList{u"add-user"_s, u"ADMIN"_s}
+                                                 << u"already in use"_s;
+        QTest::newRow("description over 100 characters")
+            << QStringList{u"add-user"_s, u"bob"_s, u"--description"_s, QString(101, u'd')}
+            << u"100 characters"_s;
+        QTest::newRow("disabling the built-in administrator")
+            << QStringList{u"set-user"_s, u"admin"_s, u"--disabled"_s} << u"cannot be disabled"_s;
+        QTest::newRow("deleting oneself") << QStringList{u"delete-user"_s, u"1"_s}
+                                          << u"logged in"_s;
+        QTest::newRow("unknown user") << QStringList{u"set-user"_s, u"nobody"_s} << u"no user"_s;
+        QTest::newRow("unknown object") << QStringList{u"grants"_s, u"admin"_s, u"--object"_s, u"999"_s}
+                                        << u"no permission object"_s;
+    }
+
+    void addRefusals() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, says);
+        const Run refused = run(arguments);
+        expectOneErrorLine(refused);
+        QVERIFY2(refused.err.contains(says), qPrintable(refused.err));
+        QCOMPARE(usersJson().size(), 1);  // nothing was added
+    }
+
+    void fifteenChineseCharactersFit() {
+        QCOMPARE(run({u"add-user"_s, QString(15, u'张')}).status, 0);
+        QCOMPARE(run({u"add-user"_s, QString(30, u'a')}).status, 0);
+    }
+
+    void setUserChangesOnlyWhatItIsGiven() {
+        run({u"add-user"_s, u"bob"_s, u"--description"_s, u"cashier"_s, u"--password-stdin"_s}, "pw\n");
+        const Run changed = run({u"set-user"_s, u"bob"_s, u"--disabled"_s});
+        QCOMPARE(changed.status, 0);
+        QJsonObject bob = userNamed(u"bob"_s);
+        QCOMPARE(bob[u"FForbidden"_s].toInt(), 1);
+        QCOMPARE(bob[u"FDescription"_s].toString(), u"cashier"_s);
+        QCOMPARE(bob[u"FLastUpdatedUser"_s].toInt(), 1);
+        // The password was not touched.
+        QCOMPARE(run({u"verify-password"_s, u"bob"_s}, "pw\n").status, 0);
+
+        QCOMPARE(run({u"set-user"_s, u"2"_s, u"--enabled"_s, u"--login"_s, u"smartkey"_s}).status, 0);
+        bob = userNamed(u"bob"_s);
+        QCOMPARE(bob[u"FForbidden"_s].toInt(), 0);
+        QCOMPARE(bob[u"FSafeMode"_s].toInt(), 2);
+        // A token login keeps no password.
+        QCOMPARE(run({u"verify-password"_s, u"bob"_s}, "pw\n").status, 1);
+        QCOMPARE(run({u"set-user"_s, u"bob"_s, u"--login"_s, u"password"_s, u"--password-stdin"_s},
+                     "new\n").status,
+                 0);
+        QCOMPARE(run({u"verify-password"_s, u"bob"_s}, "new\n").status, 0);
+    }
+
+    void deleteUserRemovesTheUserOnly() {
+        run({u"add-user"_s, u"carol"_s});
+        const Run deleted = run({u"delete-user"_s, u"carol"_s});
+        QCOMPARE(deleted.status, 0);
+        QCOMPARE(deleted.out, u"deleted user 2 'carol'\n"_s);
+        QCOMPARE(usersJson().size(), 1);
+        expectOneErrorLine(run({u"delete-user"_s, u"carol"_s}));
+        // The administrator is kept even for another operator.
+        expectOneErrorLine(run({u"--user"_s, u"5"_s, u"delete-user"_s, u"admin"_s}));
+    }
+
+    void grantsListEveryObject() {
+        const Run grants = run({u"grants"_s, u"admin"_s, u"--json"_s});
+        QCOMPARE(grants.status, 0);
+        const QJsonArray objects = QJsonDocument::fromJson(grants.out.toUtf8()).array();
+        QVERIFY(objects.size() >= 2);
+        QCOMPARE(objects[0][u"FObjectID"_s].toInt(), 1);
+        QVERIFY(objects[0].toObject().contains(u"granted"_s));
+        const Run one = run({u"grants"_s, u"admin"_s, u"--object"_s, u"4"_s});
+        QCOMPARE(one.status, 0);
+        QCOMPARE(one.out.count(u'\n'), 2);  // the header and object 4
+    }
+
+    void encodePasswordPrintsTheStoredForm() {
+        const Run encoded = run({u"encode-password"_s}, "abc\n");
+        QCOMPARE(encoded.status, 0);
+        QCOMPARE(encoded.out, orb::EncodePassword(u"abc"_s) + u'\n');
+        QCOMPARE(run({u"encode-password"_s}, "").out, orb::EncodePassword(QString()) + u'\n');
+    }
+
+    void updateDbAnswers() {
+        const Run updated = run({u"update-db"_s});
+        QCOMPARE(updated.status, 0);
+        QCOMPARE(updated.out, u"the store is up to date\n"_s);
+    }
+
+    void usageErrorsExitTwo_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("unknown command") << QStringList{u"frobnicate"_s};
+        QTest::newRow("missing argument") << QStringList{u"add-user"_s};
+        QTest::newRow("option of another command") << QStringList{u"users"_s, u"--disabled"_s};
+        QTest::newRow("bad language") << QStringList{u"--lang"_s, u"fr"_s, u"users"_s};
+        QTest::newRow("password on the command line") << QStringList{u"add-user"_s, u"x"_s, u"--password"_s, u"pw"_s};
+    }
+
+    void usageErrorsExitTwo() {
+        QFETCH(QStringList, arguments);
+        const Run refused = run(arguments);
+        QCOMPARE(refused.status, 2);
+        QCOMPARE(refused.err.count(u'\n'), 1);
+    }
+
+    void anUnusableStoreIsOneClearLine() {
+        m_store = m_folder.filePath(u"missing/folder/store.sqlite"_s);
+        const Run failed = run({u"users"_s});
+        expectOneErrorLine(failed);
+        QVERIFY2(failed.err.contains(u"missing/folder/store.sqlite"_s), qPrintable(failed.err));
+
+        m_store = m_folder.filePath(u"garbage.sqlite"_s);
+        QFile garbage(m_store);
+        QVERIFY(garbage.open(QIODevice::WriteOnly));
+        garbage.write(QByteArray(8192, 'x'));
+        garbage.close();
+        const Run corrupt = run({u"users"_s});
+        expectOneErrorLine(corrupt);
+        QVERIFY2(corrupt.err.contains(u"garbage.sqlite"_s), qPrintable(corrupt.err));
+    }
+
+    void withoutADisplayTheWindowSaysSo() {
+        const Run refused = run({}, {}, {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s});
+        QVERIFY(refused.status != 0);
+        QCOMPARE(refused.err.count(u'\n'), 1);
+        QVERIFY(refused.err.contains(u"display"_s));
+    }
+
+    void screenshotsRenderTheWindowAndItsDialogs_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("list") << QStringList{};
+        QTest::newRow("add") << QStringList{u"--dialog"_s, u"add"_s};
+        QTest::newRow("properties") << QStringList{u"--dialog"_s, u"properties"_s, u"--select"_s, u"admin"_s};
+        QTest::newRow("warrant") << QStringList{u"--dialog"_s, u"warrant"_s, u"--select"_s, u"admin"_s,
+                                                u"--object"_s, u"4"_s};
+    }
+
+    void screenshotsRenderTheWindowAndItsDialogs() {
+        QFETCH(QStringList, arguments);
+        const QString png = m_folder.filePath(u"shot.png"_s);
+        QFile::remove(png);
+        const Run shot = run(QStringList{u"--screenshot"_s, png} + arguments, {},
+                             {u"QT_QPA_PLATFORM=offscreen"_s});
+        QCOMPARE(shot.status, 0);
+        const QImage image(png);
+        QVERIFY(!image.isNull());
+        QVERIFY(image.width() > 300 && image.height() > 200);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHostCli)
+#include "tst_host_cli.moc"
