@@ -7,6 +7,7 @@
 #include "providers/ordered_named_values.h"
 #include "providers/qm_res_loader.h"
 #include "providers/settings_lang_info.h"
+#include "providers/token_probes.h"
 #include "sys/registry_reader.h"
 
 namespace orb {
@@ -20,6 +21,7 @@ void RegisterProviders() {
                                            [] { return std::make_shared<QmResLoader>(); });
     ObjectFactoryRegistry::registerFactory(progid::RegistryReader,
                                            [] { return std::make_shared<IniRegistryReader>(); });
+    RegisterTokenProbes();
 }
 
 }  // namespace orb

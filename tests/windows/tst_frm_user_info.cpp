@@ -4,13 +4,13 @@
 #include <QTest>
 
 #include "automation/object_factory.h"
+#include "component/prog_ids.h"
 #include "component/cusermgr.h"
 #include "support/memory_recordset.h"
 #include "support/recording_services.h"
 #include "text/password_encoding.h"
 #include "windows/common/message_box.h"
 #include "windows/user_info/frm_user_info.h"
-#include "windows/user_info/token_prog_ids.h"
 
 using namespace Qt::Literals::StringLiterals;
 using orb::Variant;

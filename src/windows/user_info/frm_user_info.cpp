@@ -4,6 +4,7 @@
 #include <QStyle>
 
 #include "automation/object_factory.h"
+#include "component/prog_ids.h"
 #include "component/component_state.h"
 #include "component/cusermgr.h"
 #include "component/user_info_values.h"
@@ -13,7 +14,6 @@
 #include "windows/common/message_box.h"
 #include "windows/common/twips.h"
 #include "windows/user_info/key_press_filter.h"
-#include "windows/user_info/token_prog_ids.h"
 
 using namespace Qt::Literals::StringLiterals;
 
