@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Sets everything up, builds, and opens the user management window on the embedded store
+# (arguments are passed to orb-usermgr, e.g. --lang en, or a command such as users).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build --parallel "$(nproc)" --target orb-usermgr orb_translations >/dev/null
+exec build/bin/orb-usermgr "$@"
