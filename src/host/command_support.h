@@ -3,10 +3,11 @@
 // Small pieces the host's commands share: reading user rows, finding a user by name or
 // id, reading a password from standard input, and a refusal carried as an exception.
 
+#include <optional>
+
 #include <QIODevice>
 #include <QList>
 #include <QString>
-#include <optional>
 
 #include "automation/variant.h"
 #include "component/service_contract.h"

@@ -15,7 +15,8 @@ const QHash<QString, QStringList>& commandOptions() {
         {u"users"_s, {u"--json"_s}},
         {u"add-user"_s, {u"--description"_s, u"--login"_s, u"--disabled"_s, u"--password-stdin"_s}},
         {u"set-user"_s,
-         {u"--description"_s, u"--login"_s, u"--disabled"_s, u"--enabled"_s, u"--password-stdin"_s}},
+         {u"--description"_s, u"--login"_s, u"--disabled"_s, u"--enabled"_s,
+          u"--password-stdin"_s}},
         {u"delete-user"_s, {}},
         {u"grants"_s, {u"--object"_s, u"--json"_s}},
         {u"update-db"_s, {}},
@@ -28,8 +29,8 @@ const QHash<QString, QStringList>& commandOptions() {
 // How many positional arguments each command takes.
 int positionalCount(const QString& command) {
     static const QHash<QString, int> counts{
-        {u""_s, 0},          {u"users"_s, 0},         {u"add-user"_s, 1},
-        {u"set-user"_s, 1},  {u"delete-user"_s, 1},   {u"grants"_s, 1},
+        {u""_s, 0},          {u"users"_s, 0},           {u"add-user"_s, 1},
+        {u"set-user"_s, 1},  {u"delete-user"_s, 1},     {u"grants"_s, 1},
         {u"update-db"_s, 0}, {u"verify-password"_s, 1}, {u"encode-password"_s, 0},
     };
     return counts.value(command, -1);

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 namespace orb::host {
 
@@ -11,13 +12,13 @@ namespace orb::host {
 struct HostOptions {
     QString store;  // empty: the embedded default store
     int32_t userID = 1;
-    QString language;  // empty: the installation's language
-    QString command;   // empty: open the user management window
+    QString language;       // empty: the installation's language
+    QString command;        // empty: open the user management window
     QStringList arguments;  // the command's positional arguments
     bool json = false;
     std::optional<QString> description;
     std::optional<QString> login;  // password, token or smartkey
-    std::optional<bool> disabled;   // --disabled / --enabled
+    std::optional<bool> disabled;  // --disabled / --enabled
     bool passwordFromStdin = false;
     std::optional<int32_t> objectID;
     QString screenshot;  // render the window to this PNG instead of showing it

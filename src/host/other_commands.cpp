@@ -6,8 +6,8 @@
 
 #include "automation/object_factory.h"
 #include "component/component_state.h"
-#include "component/prog_ids.h"
 #include "component/cusermgr.h"
+#include "component/prog_ids.h"
 #include "host/host_commands.h"
 #include "host/host_commands_impl.h"
 #include "host/text_table.h"

@@ -24,8 +24,9 @@ QString oneLine(QString text) {
 
 int DisplayWidth(const QString& text) {
     const QList<uint> codePoints = text.toUcs4();
-    return int(std::accumulate(codePoints.cbegin(), codePoints.cend(), qsizetype(0),
-                               [](qsizetype width, uint c) { return width + (isWide(c) ? 2 : 1); }));
+    return int(
+        std::accumulate(codePoints.cbegin(), codePoints.cend(), qsizetype(0),
+                        [](qsizetype width, uint c) { return width + (isWide(c) ? 2 : 1); }));
 }
 
 void PrintTable(QTextStream& out, const QStringList& header, const QList<QStringList>& rows) {

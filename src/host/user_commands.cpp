@@ -88,12 +88,14 @@ int RunUsers(const HostOptions& options, QTextStream& out) {
     }
     QList<QStringList> table;
     for (const UserRow& row : rows) {
-        table << QStringList{QString::number(row.id),   row.name,
-                             row.type,                  DisplayedDescription(row),
-                             row.forbidden ? u"yes"_s : u"no"_s, LoginMethodName(row.safeMode)};
+        table << QStringList{QString::number(row.id),
+                             row.name,
+                             row.type,
+                             DisplayedDescription(row),
+                             row.forbidden ? u"yes"_s : u"no"_s,
+                             LoginMethodName(row.safeMode)};
     }
-    PrintTable(out,
-               {u"id"_s, u"name"_s, u"type"_s, u"description"_s, u"disabled"_s, u"login"_s},
+    PrintTable(out, {u"id"_s, u"name"_s, u"type"_s, u"description"_s, u"disabled"_s, u"login"_s},
                table);
     return kExitOk;
 }
@@ -103,7 +105,8 @@ int RunAddUser(const HostOptions& options, QTextStream& out, QIODevice& in) {
     input.name = TrimSpaces(options.arguments.at(0));
     checkTypedName(input.name);
     checkDescription(options.description);
-    input.loginMethod = static_cast<LoginMethod>(LoginMethodFromName(options.login.value_or(u"password"_s)).value());
+    input.loginMethod = static_cast<LoginMethod>(
+        LoginMethodFromName(options.login.value_or(u"password"_s)).value());
     input.password = options.passwordFromStdin ? ReadPasswordFromStdin(in) : QString();
     input.description = options.description.value_or(QString());
     input.forbidden = options.disabled.value_or(false);
@@ -152,7 +155,8 @@ int RunDeleteUser(const HostOptions& options, QTextStream& out) {
     const UserRow user = FindUser(options.arguments.at(0));
     // As in the window: nobody deletes the account they are working under.
     if (user.id == CurrentUserID()) {
-        throw CommandRefused{u"user '%1' is the user logged in and cannot be deleted"_s.arg(user.name)};
+        throw CommandRefused{
+            u"user '%1' is the user logged in and cannot be deleted"_s.arg(user.name)};
     }
     cUserMgr mgr;
     if (!mgr.DeleteUser(user.id)) {

@@ -83,9 +83,7 @@ qsizetype leadingSpaces(const QString& text) {
 
 }  // namespace
 
-QString GetLangText(const QString& text) {
-    return GetLangTextEx(text, 0, {});
-}
+QString GetLangText(const QString& text) { return GetLangTextEx(text, 0, {}); }
 
 QString GetLangTextEx(const QString& text, int32_t method, const QString& code) {
     QString result = text;
@@ -235,8 +233,6 @@ QString LoadFrmTexts(QObject* window, ObjectPtr extra) {
     }
 }
 
-void ReleaseLanguageState() {
-    state() = LanguageState{};
-}
+void ReleaseLanguageState() { state() = LanguageState{}; }
 
 }  // namespace orb

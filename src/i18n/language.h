@@ -8,8 +8,9 @@
 // an error pending in the caller (the thread's Err() record, or the exception a catch block
 // is handling) is as it was afterwards. Each thread keeps its own language and loaders.
 
-#include <QString>
 #include <cstdint>
+
+#include <QString>
 
 #include "automation/object.h"
 #include "i18n/localization_contract.h"

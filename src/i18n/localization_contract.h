@@ -4,9 +4,10 @@
 // components are outside the lookup: it reaches them by ProgID only, so tests and other
 // installations can put their own behind the same names.
 
-#include <QString>
 #include <cstdint>
 #include <memory>
+
+#include <QString>
 
 #include "automation/object.h"
 #include "automation/variant.h"

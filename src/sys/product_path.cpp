@@ -1,9 +1,10 @@
 #include "sys/product_path.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <dlfcn.h>
 #include <optional>
+
+#include <QFile>
+#include <QFileInfo>
 
 #include "automation/object_factory.h"
 #include "sys/registry_reader.h"
@@ -33,9 +34,7 @@ const ProductPathSources& sources() {
 }
 
 // The link names the running program's file in full, however long its path.
-QString runningExecutable() {
-    return QFile::symLinkTarget(u"/proc/self/exe"_s);
-}
+QString runningExecutable() { return QFile::symLinkTarget(u"/proc/self/exe"_s); }
 
 // Any object of this binary will do to ask the dynamic loader which file holds it.
 const char kLocationAnchor = 0;
@@ -129,8 +128,6 @@ QString GetEditionCode() {
     return current.keptCode;
 }
 
-void ReleaseProductPathState() {
-    state() = ProductPathState{};
-}
+void ReleaseProductPathState() { state() = ProductPathState{}; }
 
 }  // namespace orb

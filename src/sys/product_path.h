@@ -3,8 +3,9 @@
 // Which edition of the product the component is installed in, from the folder the host
 // program runs from, with the registry as fallback.
 
-#include <QString>
 #include <functional>
+
+#include <QString>
 
 #include "automation/variant.h"
 

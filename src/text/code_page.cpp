@@ -82,8 +82,7 @@ CodePage CodePageFromSetting(const QString& setting) {
 }
 
 CodePage InstallationCodePage() {
-    static const CodePage codePage =
-        CodePageFromSetting(qEnvironmentVariable("ORB_CODE_PAGE"));
+    static const CodePage codePage = CodePageFromSetting(qEnvironmentVariable("ORB_CODE_PAGE"));
     return codePage;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <cstdint>
+
 #include <QChar>
 #include <QString>
-#include <cstdint>
 
 namespace orb {
 

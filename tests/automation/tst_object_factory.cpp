@@ -24,9 +24,7 @@ class TestObjectFactory : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() {
-        orb::ObjectFactoryRegistry::unregisterFactory(u"Test.Widget"_s);
-    }
+    void cleanup() { orb::ObjectFactoryRegistry::unregisterFactory(u"Test.Widget"_s); }
 
     void createsANewObjectEachTime() {
         orb::ObjectFactoryRegistry::registerFactory(u"Test.Widget"_s,

@@ -1,5 +1,6 @@
-#include <QTest>
 #include <thread>
+
+#include <QTest>
 
 #include "automation/object_factory.h"
 #include "component/component_state.h"
@@ -91,24 +92,24 @@ void TestCUserMgr::convertsAnswers_data() {
     QTest::newRow("DeleteUser True") << u"DeleteUser"_s << Variant(true) << Variant(true) << 0;
     QTest::newRow("DeleteUser -1") << u"DeleteUser"_s << Variant(int16_t(-1)) << Variant(true) << 0;
     QTest::newRow("DeleteUser 0") << u"DeleteUser"_s << Variant(int32_t(0)) << Variant(false) << 0;
-    QTest::newRow("DeleteUser \"False\"") << u"DeleteUser"_s << Variant(u"False"_s)
-                                          << Variant(false) << 0;
+    QTest::newRow("DeleteUser \"False\"")
+        << u"DeleteUser"_s << Variant(u"False"_s) << Variant(false) << 0;
     QTest::newRow("DeleteUser Empty") << u"DeleteUser"_s << Variant() << Variant(false) << 0;
     QTest::newRow("DeleteUser word") << u"DeleteUser"_s << Variant(u"done"_s) << Variant() << 13;
     QTest::newRow("UpdateDB True") << u"UpdateDB"_s << Variant(true) << Variant(true) << 0;
     QTest::newRow("UpdateDB Null") << u"UpdateDB"_s << Variant::null() << Variant() << 94;
     QTest::newRow("NewUser 0") << u"NewUser"_s << Variant(int16_t(0)) << Variant(int16_t(0)) << 0;
-    QTest::newRow("NewUser 3 as Long") << u"NewUser"_s << Variant(int32_t(3))
-                                       << Variant(int16_t(3)) << 0;
+    QTest::newRow("NewUser 3 as Long")
+        << u"NewUser"_s << Variant(int32_t(3)) << Variant(int16_t(3)) << 0;
     QTest::newRow("NewUser \"2\"") << u"NewUser"_s << Variant(u"2"_s) << Variant(int16_t(2)) << 0;
-    QTest::newRow("NewUser 32767") << u"NewUser"_s << Variant(int32_t(32767))
-                                   << Variant(int16_t(32767)) << 0;
-    QTest::newRow("NewUser 32768 overflows") << u"NewUser"_s << Variant(int32_t(32768))
-                                             << Variant() << 6;
+    QTest::newRow("NewUser 32767")
+        << u"NewUser"_s << Variant(int32_t(32767)) << Variant(int16_t(32767)) << 0;
+    QTest::newRow("NewUser 32768 overflows")
+        << u"NewUser"_s << Variant(int32_t(32768)) << Variant() << 6;
     QTest::newRow("NewUser text") << u"NewUser"_s << Variant(u"ok"_s) << Variant() << 13;
     QTest::newRow("UpdateUser 2.5") << u"UpdateUser"_s << Variant(2.5) << Variant(int16_t(2)) << 0;
-    QTest::newRow("UpdateUser -40000") << u"UpdateUser"_s << Variant(int32_t(-40000)) << Variant()
-                                       << 6;
+    QTest::newRow("UpdateUser -40000")
+        << u"UpdateUser"_s << Variant(int32_t(-40000)) << Variant() << 6;
 }
 
 void TestCUserMgr::convertsAnswers() {
@@ -153,8 +154,8 @@ void TestCUserMgr::validateUserPurviewIsAlwaysFalseAndCallsNothing() {
     FakeServices fakes;
     orb::cUserMgr mgr;
     mgr.UserID(1);
-    const Variant masks[] = {int32_t(65535), int32_t(-1), int32_t(0), u"128"_s, Variant(),
-                             Variant::null()};
+    const Variant masks[] = {int32_t(65535), int32_t(-1), int32_t(0),
+                             u"128"_s,       Variant(),   Variant::null()};
     for (const int32_t user : {0, 1, 7}) {
         for (const int32_t object : {0, 1, 4}) {
             for (const auto& mask : masks) {
@@ -238,8 +239,8 @@ void TestCUserMgr::failedCreationStoresNothing() {
 
     // A registered object without the service's interface is no service.
     orb::ReleaseComponentState();
-    orb::ObjectFactoryRegistry::registerFactory(orb::progid::UserService,
-                                                [] { return std::make_shared<orb::OrderedNamedValues>(); });
+    orb::ObjectFactoryRegistry::registerFactory(
+        orb::progid::UserService, [] { return std::make_shared<orb::OrderedNamedValues>(); });
     QCOMPARE(errorOf([&] { mgr.GetUsers(); }), 13);
 }
 

@@ -63,7 +63,8 @@ private slots:
         QTest::newRow("spaces around are dropped")
             << LoginMethod::Password << u"  abc "_s << orb::EncodePassword(u"abc"_s);
         QTest::newRow("token keeps no password") << LoginMethod::Token << u"abc"_s << QString();
-        QTest::newRow("smart key keeps no password") << LoginMethod::SmartKey << u"abc"_s << QString();
+        QTest::newRow("smart key keeps no password")
+            << LoginMethod::SmartKey << u"abc"_s << QString();
     }
 
     void newUserPassword() {
@@ -96,15 +97,15 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::newRow("untouched box of spaces, empty tag")
             << LoginMethod::Password << QString(15, u' ') << QString() << false << QString();
-        QTest::newRow("equal to the tag") << LoginMethod::Password << u" same "_s << u"same"_s
-                                          << false << QString();
+        QTest::newRow("equal to the tag")
+            << LoginMethod::Password << u" same "_s << u"same"_s << false << QString();
         QTest::newRow("tag compared case-sensitively")
             << LoginMethod::Password << u"Same"_s << u"same"_s << true
             << orb::EncodePassword(u"Same"_s);
         QTest::newRow("changed") << LoginMethod::Password << u"new"_s << QString() << true
                                  << orb::EncodePassword(u"new"_s);
-        QTest::newRow("token clears it") << LoginMethod::Token << u"new"_s << QString() << true
-                                         << QString();
+        QTest::newRow("token clears it")
+            << LoginMethod::Token << u"new"_s << QString() << true << QString();
     }
 
     void updateSendsThePasswordOnlyWhenChanged() {

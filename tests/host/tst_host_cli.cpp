@@ -40,7 +40,8 @@ private:
             parts.value(1).isNull() ? env.remove(parts[0]) : env.insert(parts[0], parts[1]);
         }
         process.setProcessEnvironment(env);
-        process.start(QStringLiteral(ORB_USERMGR_PATH), QStringList{u"--store"_s, m_store} + arguments);
+        process.start(QStringLiteral(ORB_USERMGR_PATH),
+                      QStringList{u"--store"_s, m_store} + arguments);
         process.write(input);
         process.closeWriteChannel();
         if (!process.waitForFinished(60000)) {
@@ -88,16 +89,17 @@ private slots:
     }
 
     void theLanguageOptionTranslatesTheAdministratorsDescription() {
-        QCOMPARE(run({u"--lang"_s, u"en"_s, u"users"_s}).out.contains(u"System Administrator"_s), true);
+        QCOMPARE(run({u"--lang"_s, u"en"_s, u"users"_s}).out.contains(u"System Administrator"_s),
+                 true);
         const Run traditional = run({u"users"_s}, {}, {u"ORB_LANG=cht"_s});
         QVERIFY(traditional.out.contains(u"系統管理員"_s));
     }
 
     void addedUsersKeepTheirPasswordAndTextExactly() {
         const QString description = u"x'); DROP TABLE users; -- 财务 O'Neil"_s;
-        const Run added = run({u"add-user"_s, u"alice"_s, u"--description"_s, description,
-                               u"--password-stdin"_s},
-                              "s3cret\n");
+        const Run added =
+            run({u"add-user"_s, u"alice"_s, u"--description"_s, description, u"--password-stdin"_s},
+                "s3cret\n");
         QCOMPARE(added.status, 0);
         QVERIFY(added.out.startsWith(u"added user 2 'alice'"_s));
         const QJsonObject alice = userNamed(u"alice"_s);
@@ -116,23 +118,26 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("says");
         QTest::newRow("space in the name") << QStringList{u"add-user"_s, u"a b"_s} << u"not ' '"_s;
-        QTest::newRow("quote in the name") << QStringList{u"add-user"_s, u"O'Brien"_s} << u"not '''"_s;
+        QTest::newRow("quote in the name")
+            << QStringList{u"add-user"_s, u"O'Brien"_s} << u"not '''"_s;
         QTest::newRow("only spaces") << QStringList{u"add-user"_s, u"   "_s} << u"empty"_s;
-        QTest::newRow("31 letters") << QStringList{u"add-user"_s, QString(31, u'a')} << u"30 bytes"_s;
+        QTest::newRow("31 letters")
+            << QStringList{u"add-user"_s, QString(31, u'a')} << u"30 bytes"_s;
         QTest::newRow("16 Chinese characters")
             << QStringList{u"add-user"_s, QString(16, u'张')} << u"30 bytes"_s;
-        QTest::newRow("name in use, other case") << QStringList{u"add-user"_s, u"ADMIN"_s}
-                                                 << u"already in use"_s;
+        QTest::newRow("name in use, other case")
+            << QStringList{u"add-user"_s, u"ADMIN"_s} << u"already in use"_s;
         QTest::newRow("description over 100 characters")
             << QStringList{u"add-user"_s, u"bob"_s, u"--description"_s, QString(101, u'd')}
             << u"100 characters"_s;
         QTest::newRow("disabling the built-in administrator")
             << QStringList{u"set-user"_s, u"admin"_s, u"--disabled"_s} << u"cannot be disabled"_s;
-        QTest::newRow("deleting oneself") << QStringList{u"delete-user"_s, u"1"_s}
-                                          << u"logged in"_s;
+        QTest::newRow("deleting oneself")
+            << QStringList{u"delete-user"_s, u"1"_s} << u"logged in"_s;
         QTest::newRow("unknown user") << QStringList{u"set-user"_s, u"nobody"_s} << u"no user"_s;
-        QTest::newRow("unknown object") << QStringList{u"grants"_s, u"admin"_s, u"--object"_s, u"999"_s}
-                                        << u"no permission object"_s;
+        QTest::newRow("unknown object")
+            << QStringList{u"grants"_s, u"admin"_s, u"--object"_s, u"999"_s}
+            << u"no permission object"_s;
     }
 
     void addRefusals() {
@@ -150,7 +155,8 @@ private slots:
     }
 
     void setUserChangesOnlyWhatItIsGiven() {
-        run({u"add-user"_s, u"bob"_s, u"--description"_s, u"cashier"_s, u"--password-stdin"_s}, "pw\n");
+        run({u"add-user"_s, u"bob"_s, u"--description"_s, u"cashier"_s, u"--password-stdin"_s},
+            "pw\n");
         const Run changed = run({u"set-user"_s, u"bob"_s, u"--disabled"_s});
         QCOMPARE(changed.status, 0);
         QJsonObject bob = userNamed(u"bob"_s);
@@ -160,14 +166,16 @@ private slots:
         // The password was not touched.
         QCOMPARE(run({u"verify-password"_s, u"bob"_s}, "pw\n").status, 0);
 
-        QCOMPARE(run({u"set-user"_s, u"2"_s, u"--enabled"_s, u"--login"_s, u"smartkey"_s}).status, 0);
+        QCOMPARE(run({u"set-user"_s, u"2"_s, u"--enabled"_s, u"--login"_s, u"smartkey"_s}).status,
+                 0);
         bob = userNamed(u"bob"_s);
         QCOMPARE(bob[u"FForbidden"_s].toInt(), 0);
         QCOMPARE(bob[u"FSafeMode"_s].toInt(), 2);
         // A token login keeps no password.
         QCOMPARE(run({u"verify-password"_s, u"bob"_s}, "pw\n").status, 1);
         QCOMPARE(run({u"set-user"_s, u"bob"_s, u"--login"_s, u"password"_s, u"--password-stdin"_s},
-                     "new\n").status,
+                     "new\n")
+                     .status,
                  0);
         QCOMPARE(run({u"verify-password"_s, u"bob"_s}, "new\n").status, 0);
     }
@@ -214,7 +222,8 @@ private slots:
         QTest::newRow("missing argument") << QStringList{u"add-user"_s};
         QTest::newRow("option of another command") << QStringList{u"users"_s, u"--disabled"_s};
         QTest::newRow("bad language") << QStringList{u"--lang"_s, u"fr"_s, u"users"_s};
-        QTest::newRow("password on the command line") << QStringList{u"add-user"_s, u"x"_s, u"--password"_s, u"pw"_s};
+        QTest::newRow("password on the command line")
+            << QStringList{u"add-user"_s, u"x"_s, u"--password"_s, u"pw"_s};
     }
 
     void usageErrorsExitTwo() {
@@ -251,9 +260,10 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("list") << QStringList{};
         QTest::newRow("add") << QStringList{u"--dialog"_s, u"add"_s};
-        QTest::newRow("properties") << QStringList{u"--dialog"_s, u"properties"_s, u"--select"_s, u"admin"_s};
-        QTest::newRow("warrant") << QStringList{u"--dialog"_s, u"warrant"_s, u"--select"_s, u"admin"_s,
-                                                u"--object"_s, u"4"_s};
+        QTest::newRow("properties")
+            << QStringList{u"--dialog"_s, u"properties"_s, u"--select"_s, u"admin"_s};
+        QTest::newRow("warrant") << QStringList{u"--dialog"_s, u"warrant"_s,  u"--select"_s,
+                                                u"admin"_s,    u"--object"_s, u"4"_s};
     }
 
     void screenshotsRenderTheWindowAndItsDialogs() {

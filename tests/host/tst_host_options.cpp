@@ -13,8 +13,8 @@ private slots:
         QString error;
         const auto options = orb::host::ParseHostOptions(
             {u"--store"_s, u"/tmp/s.sqlite"_s, u"--user"_s, u"7"_s, u"--lang"_s, u"en"_s,
-             u"set-user"_s, u"bob"_s, u"--enabled"_s, u"--login"_s, u"token"_s,
-             u"--description"_s, u"--looks like an option"_s},
+             u"set-user"_s, u"bob"_s, u"--enabled"_s, u"--login"_s, u"token"_s, u"--description"_s,
+             u"--looks like an option"_s},
             &error);
         QVERIFY2(options, qPrintable(error));
         QCOMPARE(options->store, u"/tmp/s.sqlite"_s);
@@ -43,18 +43,20 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("error");
         QTest::newRow("unknown command") << QStringList{u"nope"_s} << u"unknown command 'nope'"_s;
-        QTest::newRow("missing value") << QStringList{u"users"_s, u"--store"_s} << u"--store needs a value"_s;
-        QTest::newRow("user not a number") << QStringList{u"--user"_s, u"x"_s, u"users"_s}
-                                           << u"--user needs a number, not 'x'"_s;
-        QTest::newRow("option of another command") << QStringList{u"users"_s, u"--disabled"_s}
-                                                   << u"users does not take --disabled"_s;
+        QTest::newRow("missing value")
+            << QStringList{u"users"_s, u"--store"_s} << u"--store needs a value"_s;
+        QTest::newRow("user not a number")
+            << QStringList{u"--user"_s, u"x"_s, u"users"_s} << u"--user needs a number, not 'x'"_s;
+        QTest::newRow("option of another command")
+            << QStringList{u"users"_s, u"--disabled"_s} << u"users does not take --disabled"_s;
         QTest::newRow("both enabled and disabled")
             << QStringList{u"set-user"_s, u"a"_s, u"--enabled"_s, u"--disabled"_s}
             << u"give --disabled or --enabled once"_s;
         QTest::newRow("too many arguments") << QStringList{u"delete-user"_s, u"a"_s, u"b"_s}
                                             << u"delete-user needs exactly one argument"_s;
-        QTest::newRow("dialog without screenshot") << QStringList{u"--dialog"_s, u"add"_s}
-                                                   << u"--dialog, --select and --object go with --screenshot"_s;
+        QTest::newRow("dialog without screenshot")
+            << QStringList{u"--dialog"_s, u"add"_s}
+            << u"--dialog, --select and --object go with --screenshot"_s;
         QTest::newRow("bad login") << QStringList{u"add-user"_s, u"a"_s, u"--login"_s, u"card"_s}
                                    << u"--login is password, token or smartkey, not 'card'"_s;
     }

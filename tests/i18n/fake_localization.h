@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QObject>
-#include <QStringList>
 #include <functional>
 #include <memory>
+
+#include <QObject>
+#include <QStringList>
 
 #include "i18n/localization_contract.h"
 

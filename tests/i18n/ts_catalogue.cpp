@@ -1,9 +1,10 @@
 #include "ts_catalogue.h"
 
+#include <stdexcept>
+
 #include <QDir>
 #include <QFile>
 #include <QXmlStreamReader>
-#include <stdexcept>
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -3,13 +3,14 @@
 // The shown texts are found in the code itself: every string literal under src/ that holds
 // Chinese characters, less the few below that are never shown.
 
+#include <map>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
-#include <map>
 
 #include "providers/qm_res_loader.h"
 #include "text/space_trim.h"

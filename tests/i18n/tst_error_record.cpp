@@ -1,5 +1,6 @@
-#include <QTest>
 #include <thread>
+
+#include <QTest>
 
 #include "automation/error_record.h"
 

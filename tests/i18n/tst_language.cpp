@@ -1,6 +1,7 @@
-#include <QTest>
 #include <stdexcept>
 #include <thread>
+
+#include <QTest>
 
 #include "automation/error_record.h"
 #include "automation/runtime_error.h"

@@ -56,7 +56,8 @@ Variant RecordingUserService::call(const QString& member, QList<Variant> argumen
     return answerFor(m_answers, member, arguments);
 }
 
-RecordsetPtr RecordingUserService::callForRecordset(const QString& member, QList<Variant> arguments) {
+RecordsetPtr RecordingUserService::callForRecordset(const QString& member,
+                                                    QList<Variant> arguments) {
     return asRecordset(call(member, std::move(arguments)));
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
+#include <functional>
+
 #include <QHash>
 #include <QList>
 #include <QStringList>
-#include <functional>
 
 #include "component/service_contract.h"
 
@@ -43,7 +44,9 @@ public:
     explicit RecordingUserService(std::shared_ptr<CallLog> log) : m_log(std::move(log)) {}
 
     // Sets the answer for a member by name.
-    void answer(const QString& member, Answer answer) { m_answers.insert(member, std::move(answer)); }
+    void answer(const QString& member, Answer answer) {
+        m_answers.insert(member, std::move(answer));
+    }
 
     RecordsetPtr GetUsers(int32_t& lUserID, QString& strUserName) override;
     RecordsetPtr GetUsers(int32_t& lUserID) override;
@@ -69,7 +72,9 @@ class RecordingObjectService : public ObjectService {
 public:
     explicit RecordingObjectService(std::shared_ptr<CallLog> log) : m_log(std::move(log)) {}
 
-    void answer(const QString& member, Answer answer) { m_answers.insert(member, std::move(answer)); }
+    void answer(const QString& member, Answer answer) {
+        m_answers.insert(member, std::move(answer));
+    }
 
     RecordsetPtr GetObjects() override;
     RecordsetPtr GetPurviews(int32_t lObjectID) override;

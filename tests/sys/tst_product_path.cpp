@@ -1,7 +1,8 @@
+#include <thread>
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTest>
-#include <thread>
 
 #include "automation/object_factory.h"
 #include "automation/runtime_error.h"

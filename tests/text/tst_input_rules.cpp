@@ -26,9 +26,9 @@ private slots:
         QVERIFY(!orb::IsAllowedKey(32));
         QVERIFY(!orb::IsAllowedKey('-'));
         QVERIFY(!orb::IsAllowedKey('.'));
-        QVERIFY(!orb::IsAllowedKey(24));   // Ctrl+X
-        QVERIFY(!orb::IsAllowedKey(26));   // Ctrl+Z
-        QVERIFY(!orb::IsAllowedKey(200));  // single-byte codes above 127
+        QVERIFY(!orb::IsAllowedKey(24));              // Ctrl+X
+        QVERIFY(!orb::IsAllowedKey(26));              // Ctrl+Z
+        QVERIFY(!orb::IsAllowedKey(200));             // single-byte codes above 127
         QVERIFY(orb::IsAllowedKey(int16_t(0xD6D0)));  // 中 in GBK
     }
 
@@ -42,12 +42,13 @@ private slots:
         QTest::newRow("GBK traditional form") << CodePage::Gbk << u"體"_s << 2;
         QTest::newRow("GBK full-width space") << CodePage::Gbk << u"\u3000"_s << 2;
         QTest::newRow("GBK unrepresentable counts 1") << CodePage::Gbk << u"\u0E01"_s << 1;
-        QTest::newRow("surrogate pair counts each unit") << CodePage::Gbk
-                                                         << QString::fromUcs4(U"\U0001F600") << 2;
+        QTest::newRow("surrogate pair counts each unit")
+            << CodePage::Gbk << QString::fromUcs4(U"\U0001F600") << 2;
         QTest::newRow("Big5 Chinese") << CodePage::Big5 << u"ab體"_s << 4;
         QTest::newRow("Big5 simplified-only character") << CodePage::Big5 << u"这"_s << 1;
         QTest::newRow("CP1252 accented letters") << CodePage::Windows1252 << u"café€"_s << 5;
-        QTest::newRow("CP1252 Chinese is unrepresentable") << CodePage::Windows1252 << u"中文"_s << 2;
+        QTest::newRow("CP1252 Chinese is unrepresentable")
+            << CodePage::Windows1252 << u"中文"_s << 2;
         QTest::newRow("thirty Latin letters") << CodePage::Gbk << QString(30, u'a') << 30;
         QTest::newRow("fifteen Chinese characters") << CodePage::Gbk << QString(15, u'中') << 30;
     }

@@ -107,8 +107,7 @@ private slots:
         QCOMPARE(orb::EncodeBytes(QByteArray(32767, 'x')).size(), (4 * 32767 + 2) / 3);
         QCOMPARE(errorOf([] { orb::EncodeBytes(QByteArray(32768, 'x')); }), 6);
         // With the salt in front, 16,364 characters are the most a password may have.
-        QCOMPARE(orb::EncodePassword(QString(16364, u'p')).size(),
-                 (4 * (38 + 2 * 16364) + 2) / 3);
+        QCOMPARE(orb::EncodePassword(QString(16364, u'p')).size(), (4 * (38 + 2 * 16364) + 2) / 3);
         QCOMPARE(errorOf([] { orb::EncodePassword(QString(16365, u'p')); }), 6);
     }
 };

@@ -22,16 +22,17 @@ using orb::test::Row;
 
 namespace {
 
-Row user(int32_t id, const QString& name, const QString& description, const QString& type = u"u"_s) {
+Row user(int32_t id, const QString& name, const QString& description,
+         const QString& type = u"u"_s) {
     return {{u"FUserID"_s, id},
             {u"FName"_s, name},
             {u"FDescription"_s, description},
             {u"FType"_s, type}};
 }
 
-const QList<Row> kUsers{user(1, u"admin"_s, u"系统管理员"_s, u"s"_s), user(2, u"alice"_s, u"财务"_s),
-                        user(3, u"bob"_s, u"出纳"_s), user(4, u"carol"_s, u"会计"_s),
-                        user(5, u"dave"_s, QString())};
+const QList<Row> kUsers{user(1, u"admin"_s, u"系统管理员"_s, u"s"_s),
+                        user(2, u"alice"_s, u"财务"_s), user(3, u"bob"_s, u"出纳"_s),
+                        user(4, u"carol"_s, u"会计"_s), user(5, u"dave"_s, QString())};
 
 // A dialog that records what the window set on it and answers what the test says.
 class FakeUserInfo : public orb::UserInfoDialogBase {
@@ -112,14 +113,16 @@ private:
 
     // As a person's click: the item becomes selected, then the click handler runs.
     static void click(orb::frmUser& window, int position) {
-        const QRect row = window.lstUser->visualRect(window.lstUser->model()->index(position - 1, 0));
+        const QRect row =
+            window.lstUser->visualRect(window.lstUser->model()->index(position - 1, 0));
         QTest::mouseClick(window.lstUser->viewport(), Qt::LeftButton, {}, row.center());
         QCOMPARE(window.SelectedPosition(), position);
     }
 
     static QList<bool> userToolStates(const orb::frmUser& window) {
         QList<bool> states;
-        for (const QString& tool : {u"mnuAdd"_s, u"mnuProperties"_s, u"mnuDelete"_s, u"mnuWarrant"_s}) {
+        for (const QString& tool :
+             {u"mnuAdd"_s, u"mnuProperties"_s, u"mnuDelete"_s, u"mnuWarrant"_s}) {
             states << window.ABar->isToolEnabled(tool);
         }
         return states;
@@ -185,7 +188,8 @@ private slots:
         QTest::addColumn<QList<bool>>("normalUser");  // add, properties, delete, authorize
         QTest::addColumn<QList<bool>>("systemUser");
         QTest::newRow("administrator, whatever the grant")
-            << 1 << 0 << QList<bool>{true, true, true, true} << QList<bool>{true, true, false, false};
+            << 1 << 0 << QList<bool>{true, true, true, true}
+            << QList<bool>{true, true, false, false};
         QTest::newRow("manage users") << 7 << 128 << QList<bool>{true, true, true, false}
                                       << QList<bool>{true, true, false, false};
         QTest::newRow("authorize users") << 7 << 256 << QList<bool>{false, false, false, true}
@@ -253,7 +257,8 @@ private slots:
         m_answer = answer;
         m_fakes->user->answer(u"DeleteUser"_s, [this](QList<Variant>& arguments) {
             const int32_t id = orb::CLng(arguments.at(0));
-            m_users.removeIf([id](const Row& row) { return row.value(u"FUserID"_s) == Variant(id); });
+            m_users.removeIf(
+                [id](const Row& row) { return row.value(u"FUserID"_s) == Variant(id); });
             return Variant(true);
         });
         auto window = openAs(1);

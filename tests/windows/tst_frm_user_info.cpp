@@ -4,8 +4,8 @@
 #include <QTest>
 
 #include "automation/object_factory.h"
-#include "component/prog_ids.h"
 #include "component/cusermgr.h"
+#include "component/prog_ids.h"
 #include "support/memory_recordset.h"
 #include "support/recording_services.h"
 #include "text/password_encoding.h"
@@ -91,8 +91,10 @@ private slots:
         m_fakes = std::make_unique<orb::test::FakeServices>();
         orb::cUserMgr().UserID(1);
         m_messages.clear();
-        m_stored = {{u"FName"_s, u"bob"_s},     {u"FDescription"_s, u"出纳"_s},
-                    {u"FForbidden"_s, int16_t(1)}, {u"FSafeMode"_s, int32_t(0)},
+        m_stored = {{u"FName"_s, u"bob"_s},
+                    {u"FDescription"_s, u"出纳"_s},
+                    {u"FForbidden"_s, int16_t(1)},
+                    {u"FSafeMode"_s, int32_t(0)},
                     {u"FPassword"_s, u""_s}};
         m_fakes->user->answer(u"GetUsers"_s, [this](QList<Variant>&) {
             return Variant(MemoryRecordset::make({m_stored}));
@@ -135,8 +137,8 @@ private slots:
     }
 
     void tokenMethodsFollowTheComponentsPresent() {
-        orb::ObjectFactoryRegistry::registerFactory(orb::progid::TokenAuthentication,
-                                                    [] { return std::make_shared<TokenComponent>(); });
+        orb::ObjectFactoryRegistry::registerFactory(
+            orb::progid::TokenAuthentication, [] { return std::make_shared<TokenComponent>(); });
         auto dialog = open(1);
         QVERIFY(dialog->optWarrant[1]->isEnabled());
         QVERIFY(!dialog->optWarrant[2]->isEnabled());
@@ -163,9 +165,8 @@ private slots:
     }
 
     void editModeWithoutARowLeavesTheBoxes() {
-        m_fakes->user->answer(u"GetUsers"_s, [](QList<Variant>&) {
-            return Variant(MemoryRecordset::make({}));
-        });
+        m_fakes->user->answer(u"GetUsers"_s,
+                              [](QList<Variant>&) { return Variant(MemoryRecordset::make({})); });
         auto dialog = open(2, 99);
         QVERIFY(dialog->txtUserName->text().isEmpty());
         QVERIFY(!dialog->txtUserName->isEnabled());
@@ -198,7 +199,8 @@ private slots:
         QTest::newRow("letters, digits, underscore") << u"Ab_09z"_s << u"Ab_09z"_s;
         QTest::newRow("space and punctuation refused") << u"a b-c.d'e\"f"_s << u"abcdef"_s;
         QTest::newRow("thirty letters, the 31st refused") << QString(31, u'q') << QString(30, u'q');
-        QTest::newRow("other ASCII punctuation refused") << u"x!~@#$%^&*()+=[]{}|;:,<>/?"_s << u"x"_s;
+        QTest::newRow("other ASCII punctuation refused")
+            << u"x!~@#$%^&*()+=[]{}|;:,<>/?"_s << u"x"_s;
         // GBK holds the pinyin letters as double-byte characters, which pass.
         QTest::newRow("pinyin letter is double-byte") << u"café"_s << u"café"_s;
     }
@@ -281,10 +283,10 @@ private slots:
         QVERIFY(m_messages.isEmpty());
         QCOMPARE(lastCall(u"chkUserName"_s)->arguments, QList<Variant>({u"carol"_s}));
         const auto entries = entriesOf(lastCall(u"NewUser"_s)->arguments.at(0));
-        QCOMPARE(namesOf(lastCall(u"NewUser"_s)->arguments.at(0)),
-                 QStringList({u"FName"_s, u"FType"_s, u"FSafeMode"_s, u"FPassword"_s,
-                              u"FDescription"_s, u"FForbidden"_s, u"FAcctAuth"_s, u"FCreator"_s,
-                              u"FcreateTime"_s}));
+        QCOMPARE(
+            namesOf(lastCall(u"NewUser"_s)->arguments.at(0)),
+            QStringList({u"FName"_s, u"FType"_s, u"FSafeMode"_s, u"FPassword"_s, u"FDescription"_s,
+                         u"FForbidden"_s, u"FAcctAuth"_s, u"FCreator"_s, u"FcreateTime"_s}));
         QCOMPARE(entries[0].second, Variant(u"'carol'"_s));
         QCOMPARE(entries[1].second, Variant(u"'u'"_s));
         QCOMPARE(entries[2].second, Variant(int32_t(0)));
@@ -305,13 +307,14 @@ private slots:
         QTest::addColumn<Variant>("nameFree");
         QTest::addColumn<bool>("newUserFails");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty name") << u"   "_s << Variant(true) << false << u"用户名称不可为空。"_s;
-        QTest::newRow("name in use") << u"bob"_s << Variant(false) << false
-                                     << u"用户名称已使用，请重新输入。"_s;
-        QTest::newRow("name in use as 0") << u"bob"_s << Variant(int16_t(0)) << false
-                                          << u"用户名称已使用，请重新输入。"_s;
-        QTest::newRow("store error") << u"bob"_s << Variant(true) << true
-                                     << u"新增用户失败:store is read-only"_s;
+        QTest::newRow("empty name")
+            << u"   "_s << Variant(true) << false << u"用户名称不可为空。"_s;
+        QTest::newRow("name in use")
+            << u"bob"_s << Variant(false) << false << u"用户名称已使用，请重新输入。"_s;
+        QTest::newRow("name in use as 0")
+            << u"bob"_s << Variant(int16_t(0)) << false << u"用户名称已使用，请重新输入。"_s;
+        QTest::newRow("store error")
+            << u"bob"_s << Variant(true) << true << u"新增用户失败:store is read-only"_s;
     }
 
     void addMessages() {
@@ -321,7 +324,8 @@ private slots:
         QFETCH(QString, message);
         m_fakes->user->answer(u"chkUserName"_s, orb::test::answerWith(nameFree));
         if (newUserFails) {
-            m_fakes->user->answer(u"NewUser"_s, orb::test::raiseError(3002, u"store is read-only"_s));
+            m_fakes->user->answer(u"NewUser"_s,
+                                  orb::test::raiseError(3002, u"store is read-only"_s));
         }
         auto dialog = open(1);
         dialog->txtUserName->setText(name);
@@ -362,8 +366,8 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(bool, sent);
         QFETCH(QString, stored);
-        orb::ObjectFactoryRegistry::registerFactory(orb::progid::TokenAuthentication,
-                                                    [] { return std::make_shared<TokenComponent>(); });
+        orb::ObjectFactoryRegistry::registerFactory(
+            orb::progid::TokenAuthentication, [] { return std::make_shared<TokenComponent>(); });
         auto dialog = open(2, 5);
         if (!typed.isEmpty()) {
             dialog->txtPassword->setText(typed);

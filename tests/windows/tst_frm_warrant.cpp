@@ -105,7 +105,8 @@ private:
             if (call.member != u"SaveUserPurview"_s) {
                 continue;
             }
-            const auto values = std::dynamic_pointer_cast<orb::NamedValues>(call.arguments[0].toObject());
+            const auto values =
+                std::dynamic_pointer_cast<orb::NamedValues>(call.arguments[0].toObject());
             QList<std::pair<QString, Variant>> entries;
             for (int i = 0; i < values->Count(); ++i) {
                 entries.append({values->NameAt(i), values->ValueAt(i)});
@@ -159,8 +160,8 @@ private slots:
         QCOMPARE(dialog->cboObjects->itemText(1), u"总账"_s);
         QCOMPARE(dialog->cboObjects->currentIndex(), 0);
         QCOMPARE(dialog->TreeTag(), u"1"_s);
-        QCOMPARE(keysOf(*dialog), QStringList({u"P4"_s, u"P5"_s, u"P6"_s, u"P7"_s, u"P2"_s,
-                                               u"P11"_s, u"P8"_s}));
+        QCOMPARE(keysOf(*dialog),
+                 QStringList({u"P4"_s, u"P5"_s, u"P6"_s, u"P7"_s, u"P2"_s, u"P11"_s, u"P8"_s}));
         QCOMPARE(dialog->Node(u"P5"_s)->parent(), dialog->Node(u"P4"_s));
         QVERIFY(!dialog->Node(u"P4"_s)->isExpanded());
         // The mask-0 entry is granted whatever the grant holds.
@@ -255,8 +256,8 @@ private slots:
         QTest::addColumn<int32_t>("stored");
         QTest::addColumn<int32_t>("expected");
         // The operator sees P2 (1), P11 (0) and P8 (8) of object 1; all are checked.
-        QTest::newRow("administrator: the checked entries only") << 1 << 16 + 128 + 256 + 9
-                                                                 << 16 + 128 + 256 + 512 + 9;
+        QTest::newRow("administrator: the checked entries only")
+            << 1 << 16 + 128 + 256 + 9 << 16 + 128 + 256 + 512 + 9;
         QTest::newRow("operator: 16 and 128 carried over") << 7 << 16 + 128 + 9 << 16 + 128 + 9;
         QTest::newRow("operator: 16, 128 and 256 carried over")
             << 7 << 16 + 128 + 256 << 16 + 128 + 256 + 9;
@@ -281,7 +282,8 @@ private slots:
         dialog->cmdWarrant->click();
         QCOMPARE(savedGrants().size(), 1);
         const QList<std::pair<QString, Variant>> expected{
-            {u"FUserID"_s, int32_t(12)},      {u"FObjectID"_s, u"4"_s},
+            {u"FUserID"_s, int32_t(12)},
+            {u"FObjectID"_s, u"4"_s},
             {u"FAccessMask"_s, int32_t(97)},  // the entry, its child and its parent
             {u"FAcctAuth"_s, int16_t(0)},
             {u"FAcctID"_s, int16_t(0)}};
@@ -398,7 +400,8 @@ private slots:
     void aLargeCatalogueBuildsByKey() {
         QList<Row> rows;
         for (int32_t id = 1; id <= 10000; ++id) {
-            rows.append(entry(4, 100 + id, id <= 10 ? 0 : 100 + (id + 9) / 10, u"项"_s, 1 << (id % 30)));
+            rows.append(
+                entry(4, 100 + id, id <= 10 ? 0 : 100 + (id + 9) / 10, u"项"_s, 1 << (id % 30)));
         }
         m_catalogue[4] = rows;
         m_grants[4] = 0x3FFFFFFF;

@@ -91,7 +91,8 @@ private slots:
     void hideEndsTheModalLoopAndKeepsValues() {
         CountingForm form;
         form.publicValue = 3;
-        QMetaObject::invokeMethod(&form, [&form] { form.Hide(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &form, [&form] { form.Hide(); }, Qt::QueuedConnection);
         form.ShowModal();  // returns only because Hide ended the loop
         QVERIFY(form.isLoaded());
         QVERIFY(!form.isVisible());
@@ -152,7 +153,8 @@ private slots:
         QCOMPARE(bar->bandTip(u"popUser"_s, u"mnuAdd"_s), u"Add user"_s);
         QCOMPARE(bar->bandTip(u"Band1"_s, u"mnuAdd"_s), u"新增用户"_s);
         // The menu band's entry opens the pop-up band.
-        QCOMPARE(bar->bandAction(u"MnuBand1"_s, u"mnuUser"_s)->menu(), bar->popupBand(u"popUser"_s));
+        QCOMPARE(bar->bandAction(u"MnuBand1"_s, u"mnuUser"_s)->menu(),
+                 bar->popupBand(u"popUser"_s));
     }
 
     void clickingAToolInAnyBandNamesTheTool() {

@@ -1,11 +1,12 @@
 #include "providers/help/help_viewer.h"
 
+#include <mutex>
+
 #include <QDialog>
 #include <QFile>
 #include <QPointer>
 #include <QTextBrowser>
 #include <QVBoxLayout>
-#include <mutex>
 
 #include "automation/runtime_error.h"
 #include "i18n/language.h"

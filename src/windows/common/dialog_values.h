@@ -3,8 +3,9 @@
 // The public values the user list window sets on its dialogs before showing them and reads
 // from them afterwards.
 
-#include <QString>
 #include <cstdint>
+
+#include <QString>
 
 #include "windows/common/form_base.h"
 

@@ -4,9 +4,9 @@
 #include <QStyle>
 
 #include "automation/object_factory.h"
-#include "component/prog_ids.h"
 #include "component/component_state.h"
 #include "component/cusermgr.h"
+#include "component/prog_ids.h"
 #include "component/user_info_values.h"
 #include "i18n/language.h"
 #include "text/input_rules.h"
@@ -63,36 +63,48 @@ frmUserInfo::frmUserInfo(QWidget* parent) : UserInfoDialogBase(parent) {
 frmUserInfo::~frmUserInfo() = default;
 
 void frmUserInfo::createControls() {
-    lblUserNam = place(new QLabel(u"用户名称："_s, this), u"lblUserNam"_s, TwipsRect(120, 140, 0, 180));
+    lblUserNam =
+        place(new QLabel(u"用户名称："_s, this), u"lblUserNam"_s, TwipsRect(120, 140, 0, 180));
     lblUserNam->setProperty("autoSize", true);  // sized to its text, also when translated
     lblUserNam->adjustSize();
     txtUserName = place(new QLineEdit(this), u"txtUserName"_s, TwipsRect(1320, 120, 3375, 300));
     txtUserName->setMaxLength(kNameLimit);
-    chkForbidden = place(new QCheckBox(u"禁用"_s, this), u"chkForbidden"_s, TwipsRect(4920, 120, 1095, 255));
-    lblDescription = place(new QLabel(u"描述："_s, this), u"lblDescription"_s, TwipsRect(120, 640, 540, 180));
+    chkForbidden =
+        place(new QCheckBox(u"禁用"_s, this), u"chkForbidden"_s, TwipsRect(4920, 120, 1095, 255));
+    lblDescription =
+        place(new QLabel(u"描述："_s, this), u"lblDescription"_s, TwipsRect(120, 640, 540, 180));
     lblDescription->setProperty("autoSize", true);  // sized to its text, also when translated
     lblDescription->adjustSize();
-    txtDescription = place(new MultiLineTextBox(this), u"txtDescription"_s, TwipsRect(1320, 600, 3375, 1215));
+    txtDescription =
+        place(new MultiLineTextBox(this), u"txtDescription"_s, TwipsRect(1320, 600, 3375, 1215));
     txtDescription->setMaxLength(kDescriptionLimit);
-    chkAcctWarrant = place(new QCheckBox(u"账套授权"_s, this), u"chkAcctWarrant"_s, TwipsRect(4920, 550, 1695, 375));
+    chkAcctWarrant = place(new QCheckBox(u"账套授权"_s, this), u"chkAcctWarrant"_s,
+                           TwipsRect(4920, 550, 1695, 375));
     chkAcctWarrant->setEnabled(false);
 
-    framLogin = place(new QGroupBox(u"登录方式"_s, this), u"framLogin"_s, TwipsRect(120, 1920, 5895, 1815));
-    optWarrant[0] = place(new QRadioButton(u"传统认证方式"_s, framLogin), u"optWarrant(0)"_s, TwipsRect(240, 240, 4575, 255));
+    framLogin =
+        place(new QGroupBox(u"登录方式"_s, this), u"framLogin"_s, TwipsRect(120, 1920, 5895, 1815));
+    optWarrant[0] = place(new QRadioButton(u"传统认证方式"_s, framLogin), u"optWarrant(0)"_s,
+                          TwipsRect(240, 240, 4575, 255));
     Label1 = place(new QLabel(u"密码："_s, framLogin), u"Label1"_s, TwipsRect(360, 600, 0, 180));
     Label1->setProperty("autoSize", true);  // sized to its text, also when translated
     Label1->adjustSize();
-    txtPassword = place(new QLineEdit(framLogin), u"txtPassword"_s, TwipsRect(1200, 600, 3375, 300));
+    txtPassword =
+        place(new QLineEdit(framLogin), u"txtPassword"_s, TwipsRect(1200, 600, 3375, 300));
     txtPassword->setEchoMode(QLineEdit::Password);
     txtPassword->setStyleSheet(u"lineedit-password-character: 42"_s);  // "*"
     txtPassword->setMaxLength(kPasswordLimit);
     txtPassword->setText(QString(kPasswordLimit, u' '));
-    optWarrant[1] = place(new QRadioButton(u"动态密码锁认证方式"_s, framLogin), u"optWarrant(1)"_s, TwipsRect(240, 960, 4575, 375));
-    optWarrant[2] = place(new QRadioButton(u"智能钥匙认证方式"_s, framLogin), u"optWarrant(2)"_s, TwipsRect(240, 1320, 4455, 375));
+    optWarrant[1] = place(new QRadioButton(u"动态密码锁认证方式"_s, framLogin), u"optWarrant(1)"_s,
+                          TwipsRect(240, 960, 4575, 375));
+    optWarrant[2] = place(new QRadioButton(u"智能钥匙认证方式"_s, framLogin), u"optWarrant(2)"_s,
+                          TwipsRect(240, 1320, 4455, 375));
     optWarrant[0]->setChecked(true);
 
-    cmdOK = place(new QPushButton(u"确定(&O)"_s, this), u"cmdOK"_s, TwipsRect(3720, 3840, 1080, 315));
-    cmdCancel = place(new QPushButton(u"退出(&E)"_s, this), u"cmdCancel"_s, TwipsRect(4920, 3840, 1080, 315));
+    cmdOK =
+        place(new QPushButton(u"确定(&O)"_s, this), u"cmdOK"_s, TwipsRect(3720, 3840, 1080, 315));
+    cmdCancel = place(new QPushButton(u"退出(&E)"_s, this), u"cmdCancel"_s,
+                      TwipsRect(4920, 3840, 1080, 315));
     // Neither button answers Enter or Escape.
     for (QPushButton* button : {cmdOK.data(), cmdCancel.data()}) {
         button->setAutoDefault(false);
@@ -110,8 +122,10 @@ void frmUserInfo::createControls() {
     setTabOrder(cmdOK, cmdCancel);
 
     const CodePage codePage = InstallationCodePage();
-    new KeyPressFilter(txtUserName, [this](int16_t& key) { txtUserName_KeyPress(key); }, codePage);
-    new KeyPressFilter(txtDescription, [this](int16_t& key) { txtDescription_KeyPress(key); }, codePage);
+    new KeyPressFilter(
+        txtUserName, [this](int16_t& key) { txtUserName_KeyPress(key); }, codePage);
+    new KeyPressFilter(
+        txtDescription, [this](int16_t& key) { txtDescription_KeyPress(key); }, codePage);
 
     connect(txtUserName, &QLineEdit::textChanged, this, [this] { enableOK(); });
     connect(txtDescription, &QPlainTextEdit::textChanged, this, [this] { enableOK(); });

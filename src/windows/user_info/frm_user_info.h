@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -7,7 +9,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <array>
 
 #include "windows/common/dialog_values.h"
 #include "windows/user_info/multi_line_text_box.h"

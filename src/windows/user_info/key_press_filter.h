@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QObject>
-#include <QString>
 #include <cstdint>
 #include <functional>
+
+#include <QObject>
+#include <QString>
 
 #include "text/code_page.h"
 

@@ -103,12 +103,15 @@ void frmUser::createCommandBar() {
     ABar->addTool(1, u"mnuAdd"_s, u"新增"_s, u"新增用户"_s, s->standardIcon(QStyle::SP_FileIcon));
     ABar->addTool(2, u"mnuProperties"_s, u"属性"_s, u"用户属性"_s,
                   s->standardIcon(QStyle::SP_FileDialogDetailedView));
-    ABar->addTool(3, u"mnuDelete"_s, u"删除"_s, u"删除用户"_s, s->standardIcon(QStyle::SP_TrashIcon));
+    ABar->addTool(3, u"mnuDelete"_s, u"删除"_s, u"删除用户"_s,
+                  s->standardIcon(QStyle::SP_TrashIcon));
     ABar->addTool(4, u"mnuWarrant"_s, u"授权"_s, u"授权用户"_s,
                   s->standardIcon(QStyle::SP_DialogApplyButton));
     ABar->addTool(5, u"mnuUser"_s, u"用户"_s, u"用户管理"_s);
-    ABar->addTool(6, u"mnuExit"_s, u"退出"_s, u"退出"_s, s->standardIcon(QStyle::SP_DialogCloseButton));
-    ABar->addTool(7, u"mnuRefresh"_s, u"刷新"_s, u"刷新"_s, s->standardIcon(QStyle::SP_BrowserReload));
+    ABar->addTool(6, u"mnuExit"_s, u"退出"_s, u"退出"_s,
+                  s->standardIcon(QStyle::SP_DialogCloseButton));
+    ABar->addTool(7, u"mnuRefresh"_s, u"刷新"_s, u"刷新"_s,
+                  s->standardIcon(QStyle::SP_BrowserReload));
 
     ABar->addBand(u"popUser"_s, CommandBar::BandKind::Popup);
     ABar->addBandTool(u"popUser"_s, u"mnuAdd"_s, u"新增(&N)"_s, u"新增用户"_s);
@@ -295,7 +298,8 @@ void frmUser::ShowWindowHelp() {
 bool frmUser::ConfirmDeleteUser(int32_t lUserID, const QString& strUserName) {
     const QString question =
         GetLangText(u"确定删除用户 "_s) + strUserName + GetLangText(u" 及其授权信息吗？"_s);
-    if (MsgBox(question, mb::YesNo | mb::Question | mb::DefaultButton2, messageTitle()) != mb::Yes) {
+    if (MsgBox(question, mb::YesNo | mb::Question | mb::DefaultButton2, messageTitle()) !=
+        mb::Yes) {
         return false;
     }
     cUserMgr mgr;
@@ -453,7 +457,7 @@ bool frmUser::eventFilter(QObject* watched, QEvent* event) {
         }
     } else if (watched == lstUser->viewport() && event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        const int button = mouse->button() == Qt::RightButton   ? 2
+        const int button = mouse->button() == Qt::RightButton    ? 2
                            : mouse->button() == Qt::MiddleButton ? 4
                                                                  : 1;
         const QPointF at = mouse->position();

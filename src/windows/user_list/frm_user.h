@@ -1,16 +1,16 @@
 #pragma once
 
+#include <memory>
+
 #include <QHash>
 #include <QPointer>
 #include <QTreeView>
-#include <memory>
 
 #include "component/help_contract.h"
 #include "windows/common/command_bar.h"
 #include "windows/common/dialog_values.h"
 #include "windows/common/form_base.h"
 #include "windows/user_list/user_list_model.h"
-
 
 namespace orb {
 

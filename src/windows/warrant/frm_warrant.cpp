@@ -345,7 +345,9 @@ void frmWarrant::reportFailure(const QString& description) {
     MsgBox(description, mb::OKOnly | mb::Exclamation, messageTitle());
 }
 
-QString frmWarrant::NodeKey(const QTreeWidgetItem* node) { return node->data(0, kKeyRole).toString(); }
+QString frmWarrant::NodeKey(const QTreeWidgetItem* node) {
+    return node->data(0, kKeyRole).toString();
+}
 
 int32_t frmWarrant::NodeTag(const QTreeWidgetItem* node) { return node->data(0, kTagRole).toInt(); }
 
