@@ -430,7 +430,8 @@ void frmUser::clickSelected() {
 }
 
 bool frmUser::eventFilter(QObject* watched, QEvent* event) {
-    if (!lstUser) {
+    // While the controls are made or destroyed they are not the controls they will be.
+    if (!isLoaded() || !lstUser) {
         return FormBase::eventFilter(watched, event);
     }
     if (watched == m_client && event->type() == QEvent::Resize) {
