@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev
     libsqlite3-dev sqlite3 libsodium-dev
     fonts-noto-cjk xvfb xauth
+    time hyperfine
 )
 
 missing=()

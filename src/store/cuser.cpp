@@ -12,9 +12,7 @@ namespace orb::store {
 
 namespace {
 
-Variant answer(SaveResult result) {
-    return Variant(static_cast<int16_t>(result));
-}
+Variant answer(SaveResult result) { return Variant(static_cast<int16_t>(result)); }
 
 const NamedValues& argument(const NamedValuesPtr& values) {
     if (!values) {

@@ -29,9 +29,7 @@ HashLimits HashLimits::minimum() {
     return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
 }
 
-PasswordHasher::PasswordHasher(HashLimits limits) : m_limits(limits) {
-    initialiseSodium();
-}
+PasswordHasher::PasswordHasher(HashLimits limits) : m_limits(limits) { initialiseSodium(); }
 
 QString PasswordHasher::hash(const QString& storedForm) const {
     const QByteArray bytes = storedForm.toUtf8();

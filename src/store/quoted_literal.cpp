@@ -1,21 +1,23 @@
 #include "store/quoted_literal.h"
 
-#include <QRegularExpression>
+#include <algorithm>
+
+#include <QStringList>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace orb::store {
 
 std::optional<QString> UnquoteLiteral(const QString& literal) {
-    // Possessive repeats: a long text with no closing quote fails at once, without
-    // backtracking through every way of splitting it.
-    static const QRegularExpression kLiteral(
-        QRegularExpression::anchoredPattern(u"'((?:[^']++|'')*+)'"_s));
-    const QRegularExpressionMatch match = kLiteral.match(literal);
-    if (!match.hasMatch()) {
+    if (literal.size() < 2 || !literal.startsWith(u'\'') || !literal.endsWith(u'\'')) {
         return std::nullopt;
     }
-    return match.captured(1).replace(u"''"_s, u"'"_s);
+    // Cut at every doubled quote, from the left: a quote left in a piece was not doubled.
+    const QStringList pieces = literal.sliced(1, literal.size() - 2).split(u"''"_s);
+    if (std::ranges::any_of(pieces, [](const QString& piece) { return piece.contains(u'\''); })) {
+        return std::nullopt;
+    }
+    return pieces.join(u'\'');
 }
 
 }  // namespace orb::store

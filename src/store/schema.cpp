@@ -15,9 +15,7 @@ constexpr std::array kProductSchema{
 
 }  // namespace
 
-std::span<const SchemaStep> ProductSchema() {
-    return kProductSchema;
-}
+std::span<const SchemaStep> ProductSchema() { return kProductSchema; }
 
 int LatestVersion(std::span<const SchemaStep> steps) {
     const auto latest = std::ranges::max_element(steps, {}, &SchemaStep::version);

@@ -76,13 +76,9 @@ const QList<CatalogueEntry>& SeedEntries() {
     return entries;
 }
 
-QString SeedAdministratorName() {
-    return u"admin"_s;
-}
+QString SeedAdministratorName() { return u"admin"_s; }
 
-QString InitialAdministratorPassword() {
-    return EncodePassword(QString());
-}
+QString InitialAdministratorPassword() { return EncodePassword(QString()); }
 
 void SeedStore(Connection& connection, const QString& administratorPasswordHash) {
     const QString now = FormatGeneralDate(QDateTime::currentDateTime());

@@ -84,6 +84,7 @@ public:
 
     void bind(int parameter, const SqlValue& value) override;
     bool step() override;
+    void reset() override { sqlite3_reset(m_statement); }
 
     int columnCount() const override { return sqlite3_column_count(m_statement); }
     QString columnName(int column) const override {

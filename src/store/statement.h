@@ -62,8 +62,10 @@ public:
 
     virtual void bind(int parameter, const SqlValue& value) = 0;
     // Runs up to the next row: true when a row is current, false when the statement is done.
-    // Must not be called again once it answered false.
+    // Must not be called again once it answered false, until reset.
     virtual bool step() = 0;
+    // Makes the statement ready to run again; bound values stay until bound anew.
+    virtual void reset() = 0;
 
     virtual int columnCount() const = 0;
     virtual QString columnName(int column) const = 0;

@@ -43,8 +43,14 @@ void StoreRecordset::movenext() {
 }
 
 const StoreRecordset::Column& StoreRecordset::columnOf(const QString& name) const {
-    if (const auto it = m_columns.constFind(name); it != m_columns.cend()) {
-        return *it;
+    auto known = std::ranges::find_if(m_columns, [&](const Column& column) {
+        return column.name.constData() == name.constData() && column.name.size() == name.size();
+    });
+    if (known == m_columns.end()) {
+        known = std::ranges::find(m_columns, name, &Column::name);
+    }
+    if (known != m_columns.end()) {
+        return *known;
     }
     // Field names are matched as the object model matches names: case-insensitively.
     const auto columns = std::views::iota(0, m_statement->columnCount());
@@ -54,7 +60,7 @@ const StoreRecordset::Column& StoreRecordset::columnOf(const QString& name) cons
     if (found != columns.end()) {
         const bool isShort =
             m_statement->columnName(*found).compare(u"FAcctID"_s, Qt::CaseInsensitive) == 0;
-        return *m_columns.insert(name, Column{*found, isShort});
+        return m_columns.emplace_back(Column{name, *found, isShort});
     }
     throw AutomationError(ErrorNumber::InvalidProcedureCall, u"No field "_s + name,
                           kErrorSource.toString());

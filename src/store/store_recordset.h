@@ -1,8 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
-#include <QHash>
+#include <QString>
 
 #include "component/service_contract.h"
 #include "store/statement.h"
@@ -23,14 +24,17 @@ public:
 
 private:
     struct Column {
+        QString name;  // as the caller spelled it
         int index;
         bool isShortInteger;
     };
     const Column& columnOf(const QString& name) const;
 
     std::unique_ptr<Statement> m_statement;
-    // Field names as callers spell them, each looked up once.
-    mutable QHash<QString, Column> m_columns;
+    // Each name a caller used, looked up once. Callers read the same few names on every row,
+    // mostly from the same string literals, so a short list compared by pointer first is
+    // faster than hashing the name on every read.
+    mutable std::vector<Column> m_columns;
 };
 
 }  // namespace orb::store

@@ -54,9 +54,7 @@ std::optional<QString> quotedText(const NamedValues& values, const QString& name
     return text;
 }
 
-bool isFlag(const std::optional<int16_t>& value) {
-    return !value || *value == 0 || *value == 1;
-}
+bool isFlag(const std::optional<int16_t>& value) { return !value || *value == 0 || *value == 1; }
 
 bool isSafeMode(const std::optional<int32_t>& value) {
     return !value || (*value >= 0 && *value <= 2);

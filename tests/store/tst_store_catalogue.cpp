@@ -29,9 +29,7 @@ QList<RowValues> entriesOf(orb::ObjectService& objects, int32_t objectId) {
     return ReadRows(objects.GetPurviews(objectId), kEntryColumns);
 }
 
-int32_t field(const RowValues& row, const QString& name) {
-    return orb::CLng(row.value(name));
-}
+int32_t field(const RowValues& row, const QString& name) { return orb::CLng(row.value(name)); }
 
 // How the permission tree decides what to leave out, for an edition and the operator.
 enum class Rule { None, Edition, UnifiedAuthentication, UserManagement, ManagedElsewhere };

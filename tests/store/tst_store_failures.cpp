@@ -46,9 +46,7 @@ QList<Variant> userNames(orb::UserService& users) {
     return orb::test::ReadColumn(users.GetUsers(all, noName), u"FName"_s);
 }
 
-int schemaVersionOf(const TemporaryStore& store) {
-    return store.inspect()->schemaVersion();
-}
+int schemaVersionOf(const TemporaryStore& store) { return store.inspect()->schemaVersion(); }
 
 // A later layout than the program's: one more table and one more column.
 constexpr std::array<QStringView, 2> kVersion2{

@@ -30,6 +30,7 @@ private slots:
     void unknownFieldsAndReadsPastTheEndRaise();
     void rowsComeInTheStatementsOrder();
     void anEmptyResultIsAtItsEndAtOnce();
+    void aStatementRunsAgainAfterReset();
 };
 
 void TestStoreRecordset::convertsAColumnByWhatTheEngineHolds_data() {
@@ -133,6 +134,20 @@ void TestStoreRecordset::anEmptyResultIsAtItsEndAtOnce() {
     const auto connection = memoryStore();
     StoreRecordset rows(connection->prepare(u"SELECT 1 AS v WHERE 0"));
     QVERIFY(rows.isEOF());
+}
+
+void TestStoreRecordset::aStatementRunsAgainAfterReset() {
+    const auto connection = memoryStore();
+    connection->execute(u"CREATE TABLE t (n INTEGER)");
+    const auto insert = connection->prepare(u"INSERT INTO t VALUES ($1)");
+    for (const int n : {4, 5}) {
+        insert->bind(1, int64_t(n));
+        QVERIFY(!insert->step());
+        insert->reset();
+    }
+    const auto rows =
+        std::make_shared<StoreRecordset>(connection->prepare(u"SELECT n FROM t ORDER BY n"));
+    QCOMPARE(orb::test::ReadColumn(rows, u"n"_s), (QList<Variant>{int32_t(4), int32_t(5)}));
 }
 
 QTEST_GUILESS_MAIN(TestStoreRecordset)
