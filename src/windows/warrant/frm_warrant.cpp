@@ -1,6 +1,7 @@
 #include "windows/warrant/frm_warrant.h"
 
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QStyle>
 
@@ -162,7 +163,10 @@ void frmWarrant::LoadPurviews() {
     if (!entries) {
         return;
     }
-    const QSignalBlocker quiet(tvPurviews);
+    // The tree is built apart from the view and shown in one step, so ten thousand entries
+    // cost one update, not one each. What was built before a failure is shown all the same.
+    QList<QTreeWidgetItem*> topLevel;
+    const auto show = qScopeGuard([&] { tvPurviews->addTopLevelItems(topLevel); });
     for (; !entries->isEOF(); entries->movenext()) {
         const int32_t entryObject = CLng(entries->fields(u"FObjectID"_s));
         const int32_t purviewID = CLng(entries->fields(u"FPurviewID"_s));
@@ -173,7 +177,8 @@ void frmWarrant::LoadPurviews() {
         }
         QTreeWidgetItem* node = nullptr;
         if (parentID == 0) {
-            node = new QTreeWidgetItem(tvPurviews);
+            node = new QTreeWidgetItem();
+            topLevel.append(node);
         } else {
             QTreeWidgetItem* parent = m_nodesByKey.value(u"P"_s + QString::number(parentID));
             if (!parent) {
