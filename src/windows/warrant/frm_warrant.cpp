@@ -19,8 +19,12 @@ namespace orb {
 
 namespace {
 
-constexpr int kKeyRole = Qt::UserRole;
-constexpr int kTagRole = Qt::UserRole + 1;
+// A node's entry id and access mask, packed in one value: one item update instead of two.
+constexpr int kEntryRole = Qt::UserRole;
+
+qint64 packEntry(int32_t purviewID, int32_t mask) {
+    return (qint64(purviewID) << 32) | quint32(mask);
+}
 constexpr int32_t kAdministrator = 1;
 constexpr int32_t kSystemObject = 1;
 constexpr int32_t kUserManagementEntry = 4;
@@ -72,7 +76,7 @@ frmWarrant::~frmWarrant() = default;
 
 void frmWarrant::createControls() {
     m_nodes.clear();
-    m_nodesByKey.clear();
+    m_nodesById.clear();
     m_treeTag.clear();
 
     lblObject = new QLabel(u"系统对象："_s, this);
@@ -180,20 +184,18 @@ void frmWarrant::LoadPurviews() {
             node = new QTreeWidgetItem();
             topLevel.append(node);
         } else {
-            QTreeWidgetItem* parent = m_nodesByKey.value(u"P"_s + QString::number(parentID));
+            QTreeWidgetItem* parent = m_nodesById.value(parentID);
             if (!parent) {
                 throw AutomationError(35601, u"Element not found"_s);
             }
             node = new QTreeWidgetItem(parent);
         }
-        const QString key = u"P"_s + QString::number(purviewID);
         node->setText(0, GetLangText(name));
-        node->setData(0, kKeyRole, key);
-        node->setData(0, kTagRole, CLng(entries->fields(u"FAccessMask"_s)));
+        node->setData(0, kEntryRole, packEntry(purviewID, CLng(entries->fields(u"FAccessMask"_s))));
         node->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         node->setCheckState(0, Qt::Unchecked);
         m_nodes.append(node);
-        m_nodesByKey.insert(key, node);
+        m_nodesById.insert(purviewID, node);
     }
 }
 
@@ -216,16 +218,25 @@ void frmWarrant::setCheck(QTreeWidgetItem* node, bool checked) {
 }
 
 void frmWarrant::ShowAccessMask(int32_t mask) {
-    for (QTreeWidgetItem* node : m_nodes) {
+    setChecks([mask](const QTreeWidgetItem* node) {
         const int32_t tag = NodeTag(node);
-        setCheck(node, (tag & mask) == tag);
-    }
+        return (tag & mask) == tag;
+    });
 }
 
 void frmWarrant::setSelectd(bool bFlag) {
-    for (QTreeWidgetItem* node : m_nodes) {
-        setCheck(node, bFlag);
+    setChecks([bFlag](const QTreeWidgetItem*) { return bFlag; });
+}
+
+void frmWarrant::setChecks(const std::function<bool(const QTreeWidgetItem*)>& checked) {
+    {
+        // Every node at once: the view is told once, after all of them.
+        const QSignalBlocker quiet(tvPurviews->model());
+        for (QTreeWidgetItem* node : m_nodes) {
+            node->setCheckState(0, checked(node) ? Qt::Checked : Qt::Unchecked);
+        }
     }
+    tvPurviews->viewport()->update();
 }
 
 void frmWarrant::cmdAllSelect_Click() {
@@ -343,17 +354,28 @@ void frmWarrant::clearTree() {
     const QSignalBlocker quiet(tvPurviews);
     tvPurviews->clear();
     m_nodes.clear();
-    m_nodesByKey.clear();
+    m_nodesById.clear();
 }
 
 void frmWarrant::reportFailure(const QString& description) {
     MsgBox(description, mb::OKOnly | mb::Exclamation, messageTitle());
 }
 
-QString frmWarrant::NodeKey(const QTreeWidgetItem* node) {
-    return node->data(0, kKeyRole).toString();
+QTreeWidgetItem* frmWarrant::Node(const QString& key) const {
+    if (!key.startsWith(u'P')) {
+        return nullptr;
+    }
+    bool isNumber = false;
+    const int32_t id = key.mid(1).toInt(&isNumber);
+    return isNumber ? m_nodesById.value(id) : nullptr;
 }
 
-int32_t frmWarrant::NodeTag(const QTreeWidgetItem* node) { return node->data(0, kTagRole).toInt(); }
+QString frmWarrant::NodeKey(const QTreeWidgetItem* node) {
+    return u"P"_s + QString::number(node->data(0, kEntryRole).toLongLong() >> 32);
+}
+
+int32_t frmWarrant::NodeTag(const QTreeWidgetItem* node) {
+    return int32_t(quint32(node->data(0, kEntryRole).toLongLong() & 0xFFFFFFFF));
+}
 
 }  // namespace orb

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <functional>
 
 #include "windows/common/dialog_values.h"
 
@@ -52,7 +53,7 @@ public:
     void cmdExit_Click();
 
     // A node by key ("P" and the entry id), or null; the key and tag of a node.
-    QTreeWidgetItem* Node(const QString& key) const { return m_nodesByKey.value(key); }
+    QTreeWidgetItem* Node(const QString& key) const;
     static QString NodeKey(const QTreeWidgetItem* node);
     static int32_t NodeTag(const QTreeWidgetItem* node);
     // The nodes in the order they were added.
@@ -68,11 +69,12 @@ private:
     int32_t selectedObjectID() const;
     void clearTree();
     void setCheck(QTreeWidgetItem* node, bool checked);
+    void setChecks(const std::function<bool(const QTreeWidgetItem*)>& checked);
     bool askToSave();
     void reportFailure(const QString& description);
 
     QList<QTreeWidgetItem*> m_nodes;
-    QHash<QString, QTreeWidgetItem*> m_nodesByKey;
+    QHash<int32_t, QTreeWidgetItem*> m_nodesById;
     QString m_treeTag;
     bool m_settingChecks = false;  // checks set by code raise no check event
     bool m_opening = false;
