@@ -7,4 +7,6 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --parallel "$(nproc)" --target orb-usermgr orb_translations >/dev/null
+# As an installer does: the component registered where hosts look for it.
+build/bin/orb-usermgr register >/dev/null
 exec build/bin/orb-usermgr "$@"

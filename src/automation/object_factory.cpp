@@ -3,6 +3,8 @@
 #include <QHash>
 #include <mutex>
 
+#include "automation/class_registry.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace orb {
@@ -53,6 +55,10 @@ ObjectPtr CreateObject(const QString& progId) {
         factory = registry().factories.value(keyOf(progId));
     }
     if (!factory) {
+        // No factory in the process: the class may be registered with an in-process server.
+        if (const auto registration = FindRegisteredClass(progId)) {
+            return CreateRegisteredObject(*registration);
+        }
         cannotCreate(progId, u"the class is not registered"_s);
     }
     ObjectPtr object;

@@ -23,8 +23,9 @@ public:
     static bool isRegistered(const QString& progId);
 };
 
-// Creates a new object by ProgID. Raises error 429 naming the ProgID when no factory is
-// registered or the factory fails or answers nothing.
+// Creates a new object by ProgID: from the factory registered in the process, or else from
+// the in-process server the registry names for the ProgID (see class_registry.h). Raises
+// error 429 naming the ProgID when neither has the class or creation fails.
 ORB_AUTOMATION_EXPORT ObjectPtr CreateObject(const QString& progId);
 
 // Creates an object and takes the interface the caller needs; error 13 when the object does
