@@ -1,7 +1,6 @@
 #include "host/command_support.h"
 
 #include "automation/runtime_error.h"
-#include "component/cusermgr.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -43,10 +42,9 @@ QList<UserRow> ReadUserRows(const RecordsetPtr& users) {
     return rows;
 }
 
-UserRow FindUser(const QString& nameOrId) {
+UserRow FindUser(UserMgrClient& mgr, const QString& nameOrId) {
     bool isId = false;
     const int32_t id = nameOrId.toInt(&isId);
-    cUserMgr mgr;
     const auto rows = isId ? ReadUserRows(mgr.GetUsers(id)) : ReadUserRows(mgr.GetUsers());
     for (const UserRow& row : rows) {
         if (isId ? row.id == id : row.name == nameOrId) {

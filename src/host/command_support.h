@@ -11,6 +11,7 @@
 
 #include "automation/variant.h"
 #include "component/service_contract.h"
+#include "host/user_mgr_client.h"
 
 namespace orb::host {
 
@@ -37,7 +38,7 @@ struct UserRow {
 QList<UserRow> ReadUserRows(const RecordsetPtr& users);
 
 // NAME|ID: a number is an id, anything else a name compared exactly.
-UserRow FindUser(const QString& nameOrId);
+UserRow FindUser(UserMgrClient& mgr, const QString& nameOrId);
 
 // The whole of standard input with one final newline (LF or CR LF) dropped.
 QString ReadPasswordFromStdin(QIODevice& in);

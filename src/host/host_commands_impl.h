@@ -10,12 +10,20 @@
 
 namespace orb::host {
 
-int RunUsers(const HostOptions& options, QTextStream& out);
-int RunAddUser(const HostOptions& options, QTextStream& out, QIODevice& in);
-int RunSetUser(const HostOptions& options, QTextStream& out, QIODevice& in);
-int RunDeleteUser(const HostOptions& options, QTextStream& out);
-int RunGrants(const HostOptions& options, QTextStream& out);
-int RunUpdateDb(QTextStream& out);
+// What every command works with: the component, created once, and the logged-in user.
+struct CommandContext {
+    UserMgrClient& mgr;
+    int32_t currentUser;
+};
+
+int RunUsers(const HostOptions& options, CommandContext& context, QTextStream& out);
+int RunAddUser(const HostOptions& options, CommandContext& context, QTextStream& out,
+               QIODevice& in);
+int RunSetUser(const HostOptions& options, CommandContext& context, QTextStream& out,
+               QIODevice& in);
+int RunDeleteUser(const HostOptions& options, CommandContext& context, QTextStream& out);
+int RunGrants(const HostOptions& options, CommandContext& context, QTextStream& out);
+int RunUpdateDb(CommandContext& context, QTextStream& out);
 int RunVerifyPassword(const HostOptions& options, QIODevice& in);
 int RunEncodePassword(QTextStream& out, QIODevice& in);
 

@@ -22,6 +22,8 @@ const QHash<QString, QStringList>& commandOptions() {
         {u"update-db"_s, {}},
         {u"verify-password"_s, {}},
         {u"encode-password"_s, {}},
+        {u"register"_s, {}},
+        {u"unregister"_s, {}},
     };
     return options;
 }
@@ -32,6 +34,7 @@ int positionalCount(const QString& command) {
         {u""_s, 0},          {u"users"_s, 0},           {u"add-user"_s, 1},
         {u"set-user"_s, 1},  {u"delete-user"_s, 1},     {u"grants"_s, 1},
         {u"update-db"_s, 0}, {u"verify-password"_s, 1}, {u"encode-password"_s, 0},
+        {u"register"_s, 0},  {u"unregister"_s, 0},
     };
     return counts.value(command, -1);
 }
@@ -67,6 +70,8 @@ commands:
   update-db                            bring the store up to date
   verify-password NAME                 password on standard input; exit 0 match, 1 not
   encode-password                      print the stored form of the password on stdin
+  register | unregister                register the component ORBUserMgr as an installer
+                                       does ($ORB_SETTINGS_DIR chooses the registry folder)
 
 window options (without a command):
   --screenshot FILE.png [--dialog add|properties|warrant] [--select NAME] [--object ID]

@@ -7,11 +7,10 @@
 #include <QLibraryInfo>
 #include <QTextStream>
 #include <QTranslator>
-#include <memory>
 
 #include "automation/object_factory.h"
+#include "component/registration/register_component.h"
 #include "component/component_state.h"
-#include "component/cusermgr.h"
 #include "component/prog_ids.h"
 #include "host/host_commands.h"
 #include "host/window_commands.h"
@@ -31,11 +30,11 @@ bool hasDisplay() {
            qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
 }
 
+// cUserMgr itself is not among them: it is created by ProgID from its registration, as a
+// business application creates it.
 void registerComponents(const QString& store) {
     orb::RegisterProviders();
     orb::store::RegisterStoreServices(store);
-    orb::ObjectFactoryRegistry::registerFactory(orb::progid::UserMgr,
-                                                [] { return std::make_shared<orb::cUserMgr>(); });
 }
 
 // The thread's component state holds objects that must go before the application does.
@@ -53,6 +52,15 @@ void loadQtTranslations(QApplication& app, QTranslator& translator) {
         translator.load(u"qtbase_"_s + locale, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         app.installTranslator(&translator);
     }
+}
+
+// Commands that work with the component need it registered, as an installer leaves it.
+bool componentAvailable(QTextStream& err) {
+    if (orb::ComponentIsRegistered()) {
+        return true;
+    }
+    err << u"orb-usermgr: ORBUserMgr.cUserMgr is not registered; run 'orb-usermgr register'\n"_s;
+    return false;
 }
 
 int runWithWindows(int argc, char* argv[], const orb::host::HostOptions& options) {
@@ -79,8 +87,10 @@ int runWithWindows(int argc, char* argv[], const orb::host::HostOptions& options
         status = orb::host::RunScreenshot(options, out, err);
     } else if (qEnvironmentVariableIsSet("ORB_EXIT_AFTER_FIRST_PAINT")) {
         status = orb::host::RunFirstPaint(options, err);
-    } else {
+    } else if (componentAvailable(err)) {
         status = orb::host::RunWindow(options, err);
+    } else {
+        status = orb::host::kExitRefused;
     }
     releaseThreadState();
     qDeleteAll(QApplication::topLevelWidgets());  // a help window left open
@@ -92,6 +102,12 @@ int runCommand(int argc, char* argv[], const orb::host::HostOptions& options) {
     QCoreApplication::setApplicationName(u"orb-usermgr"_s);
     QTextStream out(stdout);
     QTextStream err(stderr);
+    if (options.command == u"register"_s || options.command == u"unregister"_s) {
+        return orb::RegisterComponent(options.command == u"unregister"_s);
+    }
+    if (options.command != u"encode-password"_s && !componentAvailable(err)) {
+        return orb::host::kExitRefused;
+    }
     registerComponents(options.store);
     QFile in;
     in.open(stdin, QIODevice::ReadOnly);

@@ -4,10 +4,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "automation/object_factory.h"
+#include "automation/runtime_error.h"
 #include "component/component_state.h"
-#include "component/cusermgr.h"
-#include "component/prog_ids.h"
 #include "host/host_commands.h"
 #include "host/host_commands_impl.h"
 #include "host/text_table.h"
@@ -19,8 +17,7 @@ namespace orb::host {
 
 namespace {
 
-int32_t grantMask(int32_t userID, int32_t objectID) {
-    cUserMgr mgr;
+int32_t grantMask(UserMgrClient& mgr, int32_t userID, int32_t objectID) {
     const RecordsetPtr grant = mgr.GetUserPurview(userID, objectID);
     return grant && !grant->isEOF() ? CLng(grant->fields(u"FAccessMask"_s)) : 0;
 }
@@ -47,12 +44,12 @@ QList<ObjectEntry> objectsToShow(const std::optional<int32_t>& only) {
 
 }  // namespace
 
-int RunGrants(const HostOptions& options, QTextStream& out) {
-    const UserRow user = FindUser(options.arguments.at(0));
+int RunGrants(const HostOptions& options, CommandContext& context, QTextStream& out) {
+    const UserRow user = FindUser(context.mgr, options.arguments.at(0));
     QJsonArray json;
     QList<QStringList> table;
     for (const ObjectEntry& object : objectsToShow(options.objectID)) {
-        const int32_t mask = grantMask(user.id, object.id);
+        const int32_t mask = grantMask(context.mgr, user.id, object.id);
         QJsonArray granted;
         QStringList names;
         const RecordsetPtr entries = GetObjectService()->GetPurviews(object.id);
@@ -82,9 +79,8 @@ int RunGrants(const HostOptions& options, QTextStream& out) {
     return kExitOk;
 }
 
-int RunUpdateDb(QTextStream& out) {
-    cUserMgr mgr;
-    if (!mgr.UpdateDB()) {
+int RunUpdateDb(CommandContext& context, QTextStream& out) {
+    if (!context.mgr.UpdateDB()) {
         throw CommandRefused{u"the store answered that it could not be brought up to date"_s};
     }
     out << u"the store is up to date\n"_s;
@@ -106,31 +102,33 @@ int RunCommand(const HostOptions& options, QTextStream& out, QTextStream& err, Q
     const QString& command = options.command;
     const int errorExit = command == u"verify-password"_s ? kExitVerifyError : kExitRefused;
     try {
-        // As a business application does: the component by ProgID, then who is logged in.
-        CreateObjectAs<cUserMgr>(progid::UserMgr)->UserID(options.userID);
-        if (command == u"users"_s) {
-            return RunUsers(options, out);
-        }
-        if (command == u"add-user"_s) {
-            return RunAddUser(options, out, in);
-        }
-        if (command == u"set-user"_s) {
-            return RunSetUser(options, out, in);
-        }
-        if (command == u"delete-user"_s) {
-            return RunDeleteUser(options, out);
-        }
-        if (command == u"grants"_s) {
-            return RunGrants(options, out);
-        }
-        if (command == u"update-db"_s) {
-            return RunUpdateDb(out);
-        }
         if (command == u"verify-password"_s) {
             return RunVerifyPassword(options, in);
         }
         if (command == u"encode-password"_s) {
             return RunEncodePassword(out, in);
+        }
+        // As a business application does: the component by ProgID, then who is logged in.
+        UserMgrClient mgr;
+        mgr.UserID(options.userID);
+        CommandContext context{mgr, options.userID};
+        if (command == u"users"_s) {
+            return RunUsers(options, context, out);
+        }
+        if (command == u"add-user"_s) {
+            return RunAddUser(options, context, out, in);
+        }
+        if (command == u"set-user"_s) {
+            return RunSetUser(options, context, out, in);
+        }
+        if (command == u"delete-user"_s) {
+            return RunDeleteUser(options, context, out);
+        }
+        if (command == u"grants"_s) {
+            return RunGrants(options, context, out);
+        }
+        if (command == u"update-db"_s) {
+            return RunUpdateDb(context, out);
         }
         err << u"orb-usermgr: unknown command '%1'\n"_s.arg(command);
         return kExitUsage;

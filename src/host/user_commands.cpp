@@ -5,7 +5,6 @@
 #include <QJsonObject>
 
 #include "component/component_state.h"
-#include "component/cusermgr.h"
 #include "component/user_info_values.h"
 #include "host/command_support.h"
 #include "host/host_commands.h"
@@ -63,9 +62,8 @@ void checkDescription(const std::optional<QString>& description) {
 
 }  // namespace
 
-int RunUsers(const HostOptions& options, QTextStream& out) {
-    cUserMgr mgr;
-    const QList<UserRow> rows = ReadUserRows(mgr.GetUsers());
+int RunUsers(const HostOptions& options, CommandContext& context, QTextStream& out) {
+    const QList<UserRow> rows = ReadUserRows(context.mgr.GetUsers());
     if (options.json) {
         QJsonArray users;
         for (const UserRow& row : rows) {
@@ -100,7 +98,8 @@ int RunUsers(const HostOptions& options, QTextStream& out) {
     return kExitOk;
 }
 
-int RunAddUser(const HostOptions& options, QTextStream& out, QIODevice& in) {
+int RunAddUser(const HostOptions& options, CommandContext& context, QTextStream& out,
+               QIODevice& in) {
     NewUserInput input;
     input.name = TrimSpaces(options.arguments.at(0));
     checkTypedName(input.name);
@@ -110,24 +109,24 @@ int RunAddUser(const HostOptions& options, QTextStream& out, QIODevice& in) {
     input.password = options.passwordFromStdin ? ReadPasswordFromStdin(in) : QString();
     input.description = options.description.value_or(QString());
     input.forbidden = options.disabled.value_or(false);
-    input.creator = CurrentUserID();
+    input.creator = context.currentUser;
     input.now = QDateTime::currentDateTime();
 
     QString name = input.name;
     if (!CBool(GetUserService()->chkUserName(name))) {
         throw CommandRefused{u"the user name '%1' is already in use"_s.arg(input.name)};
     }
-    cUserMgr mgr;
-    if (const int16_t answer = mgr.NewUser(BuildNewUserValues(input)); answer != 0) {
+    if (const int16_t answer = context.mgr.NewUser(BuildNewUserValues(input)); answer != 0) {
         throw CommandRefused{SaveRefusalText(answer, input.name)};
     }
-    out << u"added user %1 '%2'\n"_s.arg(FindUser(input.name).id).arg(input.name);
+    out << u"added user %1 '%2'\n"_s.arg(FindUser(context.mgr, input.name).id).arg(input.name);
     return kExitOk;
 }
 
-int RunSetUser(const HostOptions& options, QTextStream& out, QIODevice& in) {
+int RunSetUser(const HostOptions& options, CommandContext& context, QTextStream& out,
+               QIODevice& in) {
     checkDescription(options.description);
-    const UserRow user = FindUser(options.arguments.at(0));
+    const UserRow user = FindUser(context.mgr, options.arguments.at(0));
     UserUpdateInput input;
     input.userID = user.id;
     input.loginMethod = static_cast<LoginMethod>(
@@ -140,26 +139,25 @@ int RunSetUser(const HostOptions& options, QTextStream& out, QIODevice& in) {
     }
     input.description = options.description.value_or(user.description);
     input.forbidden = options.disabled.value_or(user.forbidden);
-    input.lastUpdatedUser = CurrentUserID();
+    input.lastUpdatedUser = context.currentUser;
     input.now = QDateTime::currentDateTime();
 
-    cUserMgr mgr;
-    if (const int16_t answer = mgr.UpdateUser(BuildUpdateUserValues(input)); answer != 0) {
+    if (const int16_t answer = context.mgr.UpdateUser(BuildUpdateUserValues(input));
+        answer != 0) {
         throw CommandRefused{SaveRefusalText(answer, user.name)};
     }
     out << u"updated user %1 '%2'\n"_s.arg(user.id).arg(user.name);
     return kExitOk;
 }
 
-int RunDeleteUser(const HostOptions& options, QTextStream& out) {
-    const UserRow user = FindUser(options.arguments.at(0));
+int RunDeleteUser(const HostOptions& options, CommandContext& context, QTextStream& out) {
+    const UserRow user = FindUser(context.mgr, options.arguments.at(0));
     // As in the window: nobody deletes the account they are working under.
-    if (user.id == CurrentUserID()) {
+    if (user.id == context.currentUser) {
         throw CommandRefused{
             u"user '%1' is the user logged in and cannot be deleted"_s.arg(user.name)};
     }
-    cUserMgr mgr;
-    if (!mgr.DeleteUser(user.id)) {
+    if (!context.mgr.DeleteUser(user.id)) {
         throw CommandRefused{u"the store did not delete user '%1'%2"_s.arg(
             user.name, user.id == 1 ? u" (the built-in administrator is kept)"_s : QString())};
     }

@@ -7,9 +7,9 @@
 #include <QPainter>
 #include <QTreeView>
 
-#include "automation/object_factory.h"
-#include "component/cusermgr.h"
-#include "component/prog_ids.h"
+#include "automation/runtime_error.h"
+#include "component/component_state.h"
+#include "host/user_mgr_client.h"
 #include "host/command_support.h"
 #include "host/host_commands.h"
 #include "i18n/language.h"
@@ -82,9 +82,9 @@ std::unique_ptr<FormBase> openForScreenshot(const HostOptions& options) {
 
 int RunWindow(const HostOptions& options, QTextStream& err) {
     try {
-        auto mgr = CreateObjectAs<cUserMgr>(progid::UserMgr);
-        mgr->UserID(options.userID);
-        mgr->ShowUserList();
+        UserMgrClient mgr;
+        mgr.UserID(options.userID);
+        mgr.ShowUserList();
         return kExitOk;
     } catch (const CommandRefused& refused) {
         err << u"orb-usermgr: "_s << refused.message << u'\n';
@@ -96,7 +96,8 @@ int RunWindow(const HostOptions& options, QTextStream& err) {
 
 int RunScreenshot(const HostOptions& options, QTextStream& out, QTextStream& err) {
     try {
-        CreateObjectAs<cUserMgr>(progid::UserMgr)->UserID(options.userID);
+        // Rendering uses this program's own copy of the windows, not the component's.
+        SetCurrentUserID(options.userID);
         const std::unique_ptr<FormBase> window = openForScreenshot(options);
         window->show();
         QCoreApplication::processEvents();
@@ -116,7 +117,8 @@ int RunScreenshot(const HostOptions& options, QTextStream& out, QTextStream& err
 
 int RunFirstPaint(const HostOptions& options, QTextStream& err) {
     try {
-        CreateObjectAs<cUserMgr>(progid::UserMgr)->UserID(options.userID);
+        // Rendering uses this program's own copy of the windows, not the component's.
+        SetCurrentUserID(options.userID);
         frmUser window;
         window.Load();
         window.show();

@@ -36,7 +36,7 @@ private:
         env.insert(u"ORB_SETTINGS_DIR"_s, m_folder.path());  // no settings of the machine's
         env.remove(u"ORB_LANG"_s);
         for (const QString& setting : environment) {
-            const auto parts = setting.split(u'=');
+            const auto parts = setting.split(u'=');  // a name alone removes the variable
             parts.value(1).isNull() ? env.remove(parts[0]) : env.insert(parts[0], parts[1]);
         }
         process.setProcessEnvironment(env);
@@ -74,7 +74,24 @@ private:
     }
 
 private slots:
+    // As an installer does: the component is registered in this test's own registry.
+    void initTestCase() {
+        const Run registered = run({u"register"_s});
+        QCOMPARE(registered.status, 0);
+        QCOMPARE(registered.out.count(u'\n'), 1);
+    }
+
     void init() { m_store = m_folder.filePath(u"store%1.sqlite"_s.arg(++m_stores)); }
+
+    void withoutRegistrationTheHostSaysHowToRegister() {
+        QTemporaryDir elsewhere;
+        const Run refused = run({u"users"_s}, {}, {u"ORB_SETTINGS_DIR="_s + elsewhere.path()});
+        expectOneErrorLine(refused);
+        QVERIFY2(refused.err.contains(u"orb-usermgr register"_s), qPrintable(refused.err));
+        // Encoding a password needs no component.
+        QCOMPARE(run({u"encode-password"_s}, "x", {u"ORB_SETTINGS_DIR="_s + elsewhere.path()}).status,
+                 0);
+    }
 
     void aNewStoreListsTheBuiltInAdministrator() {
         const Run table = run({u"users"_s});
