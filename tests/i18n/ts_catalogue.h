@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 namespace orb::test {
@@ -21,3 +22,6 @@ QList<TsMessage> ReadTsFile(const QString& path);
 QString CatalogueSource(const QString& language);
 
 }  // namespace orb::test
+
+// Test tables carry whole messages.
+Q_DECLARE_METATYPE(orb::test::TsMessage)

@@ -291,7 +291,5 @@ void TestCatalogues::cataloguesKeepNoStaleText() {
     QCOMPARE(stale, QStringList());
 }
 
-Q_DECLARE_METATYPE(TsMessage)
-
 QTEST_GUILESS_MAIN(TestCatalogues)
 #include "tst_catalogues.moc"
