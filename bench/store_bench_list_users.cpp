@@ -1,6 +1,7 @@
-// Lists every user through cUserMgr.GetUsers(0, "") on the real store, reading the fields the
-// user list reads (ORB_BENCH_ALL_FIELDS unset: FUserID, FName, FDescription, FType) or all
-// twelve, to the end: store_bench_list_users FILE. Prints a checksum so nothing is skipped.
+// Lists every user through cUserMgr.GetUsers(0, "") on the real store (an SQLite file or a
+// postgresql:// URI), reading the fields the user list reads (ORB_BENCH_ALL_FIELDS unset:
+// FUserID, FName, FDescription, FType) or all twelve, to the end:
+// store_bench_list_users LOCATION. Prints a checksum so nothing is skipped.
 
 #include <cstdio>
 
@@ -49,7 +50,7 @@ qint64 weigh(const orb::Variant& value) {
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     if (app.arguments().size() < 2) {
-        std::fputs("usage: store_bench_list_users FILE\n", stderr);
+        std::fputs("usage: store_bench_list_users LOCATION\n", stderr);
         return 2;
     }
     qint64 rows = 0;

@@ -1,4 +1,5 @@
-// Seeds a user store with many users for the list benchmarks: store_bench_seed FILE [COUNT].
+// Seeds a user store with many users for the list benchmarks: store_bench_seed LOCATION [COUNT]
+// (an SQLite file or a postgresql:// URI).
 // One transaction and one Argon2id hash shared by every user, so 100,000 users take seconds;
 // the store itself is created (with its administrator and catalogue) by the product code.
 
@@ -10,7 +11,7 @@
 
 #include "automation/variant.h"
 #include "store/cuser.h"
-#include "store/sqlite_connection.h"
+#include "store/open_connection.h"
 #include "store/store_sql.h"
 #include "store/user_name.h"
 #include "text/password_encoding.h"
@@ -21,7 +22,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.size() < 2) {
-        std::fputs("usage: store_bench_seed FILE [COUNT]\n", stderr);
+        std::fputs("usage: store_bench_seed LOCATION [COUNT]\n", stderr);
         return 2;
     }
     const QString location = arguments.at(1);
@@ -34,7 +35,7 @@ int main(int argc, char* argv[]) {
         const QString hash = hasher.hash(orb::EncodePassword(u"bench"_s));
         const QString now = orb::FormatGeneralDate(QDateTime::currentDateTime());
 
-        const auto connection = orb::store::OpenSqliteConnection(location, {});
+        const auto connection = orb::store::OpenConnection(location, {});
         orb::store::Transaction transaction(*connection, orb::store::TransactionKind::Write);
         const auto insert = connection->prepare(orb::store::sql::kInsertUser);
         for (int i = 1; i <= count; ++i) {

@@ -1,10 +1,20 @@
 #!/usr/bin/env bash
 # Sets everything up, builds, and runs every test: once in a normal build, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer; the store's tests run on SQLite and on a
+# throwaway PostgreSQL cluster. Between the two runs the fuzz targets run for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
+
+# The PostgreSQL cluster lives in a temporary folder, reached by its socket there only, and is
+# stopped and removed however the run ends. The store tests on PostgreSQL fail rather than
+# skip when it is missing here.
+pg_dir=$(mktemp -d /tmp/orb-pg.XXXXXX)  # short: a socket path has at most 107 bytes
+trap 'bash scripts/postgres.sh stop "$pg_dir"' EXIT
+postgres=$(bash scripts/postgres.sh start "$pg_dir")
+eval "$postgres"
+export ORB_TEST_POSTGRES_REQUIRED=1
 
 jobs=$(nproc)
 run_suite() {
@@ -15,6 +25,25 @@ run_suite() {
 }
 
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+if [ "${ORB_SKIP_FUZZ:-0}" != 1 ]; then
+    # libFuzzer comes with clang: the fuzz targets are a build of their own. Each runs for
+    # ORB_FUZZ_SECONDS from the inputs kept in fuzz/corpus, in a copy that is thrown away.
+    CC=clang CXX=clang++ cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build build-fuzz --parallel "$jobs"
+    for target in quoted_literal password_rules; do
+        corpus=$(mktemp -d)
+        cp fuzz/corpus/"$target"/* "$corpus"/
+        if ! build-fuzz/fuzz_"$target" -max_total_time="${ORB_FUZZ_SECONDS:-60}" \
+            -print_final_stats=1 "$corpus" >"$corpus.log" 2>&1; then
+            tail -n 60 "$corpus.log"
+            echo "fuzz_$target: failed; the input that did it is in the log above" >&2
+            exit 1
+        fi
+        echo "fuzz_$target: $(grep -o 'stat::number_of_executed_units: [0-9]*' "$corpus.log" | cut -d' ' -f2) inputs, nothing broken"
+        rm -rf "$corpus" "$corpus.log"
+    done
+fi
 
 if [ "${ORB_SKIP_SANITIZERS:-0}" != 1 ]; then
     # Leaks inside system libraries (fontconfig, the dynamic loader) are not ours; the

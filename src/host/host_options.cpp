@@ -55,9 +55,11 @@ std::optional<int32_t> parseId(const QString& text) {
 }  // namespace
 
 QString UsageText() {
-    return uR"(usage: orb-usermgr [--store PATH] [--user ID] [--lang chs|en|cht] [COMMAND]
+    return uR"(usage: orb-usermgr [--store PATH|URL] [--user ID] [--lang chs|en|cht] [COMMAND]
 
 Without a command, opens the user management window as --user (default 1).
+--store is an SQLite file (default: users.sqlite in the user's data folder) or a
+shared PostgreSQL store, postgresql://user@host/db.
 
 commands:
   users [--json]                       list the users

@@ -17,6 +17,8 @@ QString SaveRefusalText(int16_t answer, const QString& userName) {
             return u"the user name '%1' is already in use"_s.arg(userName);
         case SaveResult::EmptyName:
             return u"the user name is empty"_s;
+        case SaveResult::NameTooLong:
+            return u"the user name is longer than the store takes"_s;
         case SaveResult::InvalidName:
             return u"the user name '%1' holds a control character"_s.arg(userName);
         case SaveResult::MissingField:

@@ -36,6 +36,10 @@ RecordsetPtr cUser::GetUsers(int32_t& lUserID, QString& strUserName) {
         return list(sql::kSelectUserById, {int64_t(lUserID)});
     }
     if (!strUserName.isEmpty()) {
+        // A name no engine can store belongs to nobody; id 0 is nobody's either.
+        if (!IsStorableText(strUserName)) {
+            return list(sql::kSelectUserById, {int64_t(0)});
+        }
         return list(sql::kSelectUserByNameKey, {NameKey(strUserName)});
     }
     return list(sql::kSelectAllUsers, {});
@@ -127,6 +131,9 @@ Variant cUser::UpdateDB() {
 
 Variant cUser::chkUserName(QString& strUserName) {
     m_store.requireCurrentSchema();
+    if (!IsStorableText(strUserName)) {
+        return true;
+    }
     return !m_store.connection().yieldsRow(sql::kFindNameKey, {NameKey(strUserName)});
 }
 
@@ -154,6 +161,9 @@ Variant cUser::SaveUserPurview(NamedValuesPtr& oPurview) {
 
 Variant cUser::VerifyPassword(QString& strUserName, QString& strStoredForm) {
     m_store.requireCurrentSchema();
+    if (!IsStorableText(strUserName) || !IsStorableText(strStoredForm)) {
+        return false;
+    }
     Connection& connection = m_store.connection();
     int64_t userId = 0;
     QString hash;

@@ -9,13 +9,19 @@ namespace orb::store {
 
 namespace {
 
-constexpr std::array kProductSchema{
-    SchemaStep{1, sql::kSchemaVersion1},
+constexpr std::array kSqliteSchema{
+    SchemaStep{1, sql::kSchemaVersion1Sqlite},
+};
+constexpr std::array kPostgresSchema{
+    SchemaStep{1, sql::kSchemaVersion1Postgres},
 };
 
 }  // namespace
 
-std::span<const SchemaStep> ProductSchema() { return kProductSchema; }
+std::span<const SchemaStep> ProductSchema(Engine engine) {
+    return engine == Engine::Sqlite ? std::span<const SchemaStep>(kSqliteSchema)
+                                    : std::span<const SchemaStep>(kPostgresSchema);
+}
 
 int LatestVersion(std::span<const SchemaStep> steps) {
     const auto latest = std::ranges::max_element(steps, {}, &SchemaStep::version);

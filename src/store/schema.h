@@ -15,8 +15,8 @@ struct SchemaStep {
     std::span<const QStringView> statements;
 };
 
-// The layout this program runs on, oldest step first.
-std::span<const SchemaStep> ProductSchema();
+// The layout this program runs on in the engine, oldest step first.
+std::span<const SchemaStep> ProductSchema(Engine engine);
 
 // The version a store has once every step ran.
 int LatestVersion(std::span<const SchemaStep> steps);

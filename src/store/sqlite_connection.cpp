@@ -1,6 +1,10 @@
 #include "store/sqlite_connection.h"
 
 #include <sqlite3.h>
+#include <sys/statvfs.h>
+
+#include <QFile>
+#include <QUrl>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -45,33 +49,9 @@ ConstraintKind constraintOf(int code) {
     }
 }
 
-QString causeOf(StoreError kind) {
-    switch (kind) {
-        case StoreError::CannotOpen:
-            return u"cannot be opened: the file or its folder is missing or not accessible"_s;
-        case StoreError::Busy:
-            return u"is locked by another connection and stayed locked longer than the wait time"_s;
-        case StoreError::ReadOnly:
-            return u"is read-only: the change cannot be saved"_s;
-        case StoreError::Full:
-            return u"is full: the disk or the store has no room for the change"_s;
-        case StoreError::Corrupt:
-            return u"is damaged or is not a user store file"_s;
-        case StoreError::Constraint:
-            return u"refused a change that breaks its rules"_s;
-        case StoreError::IoError:
-            return u"could not be read or written: input/output error"_s;
-        default:
-            return u"reported an error"_s;
-    }
-}
-
 [[noreturn]] void raise(const QString& location, int code, const char* engineMessage) {
-    const StoreError kind = classify(code);
-    throw EngineError(kind,
-                      u"The user store '%1' %2 (SQLite: %3)."_s.arg(
-                          location, causeOf(kind), QString::fromUtf8(engineMessage)),
-                      constraintOf(code));
+    throw EngineFailure(location, Engine::Sqlite, classify(code), constraintOf(code),
+                        QString::fromUtf8(engineMessage));
 }
 
 class SqliteConnection;
@@ -96,7 +76,7 @@ public:
     QString text(int column) const override {
         // The pointer comes first: asking for the byte count first could convert twice.
         const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-        return QString::fromUtf8(data, sqlite3_column_bytes(m_statement, column));
+        return TextFromUtf8(data, sqlite3_column_bytes(m_statement, column));
     }
 
 private:
@@ -111,6 +91,7 @@ public:
     ~SqliteConnection() override { sqlite3_close_v2(m_db); }
 
     const QString& location() const override { return m_location; }
+    Engine engine() const override { return Engine::Sqlite; }
     using Connection::prepare;
     std::unique_ptr<Statement> prepare(QStringView sql) override;
 
@@ -210,6 +191,21 @@ void SqliteConnection::prepareJournal() {
     prepare(u"PRAGMA journal_mode = WAL")->step();
 }
 
+// A store on a medium that takes no writes (a write-protected share, a snapshot) cannot change
+// under anybody, so SQLite may read it without the shared index it cannot make beside it.
+QString readableLocation(const QString& location) {
+    if (location.startsWith(u"file:"_s) || location == u":memory:"_s) {
+        return location;
+    }
+    struct statvfs medium {};
+    if (::statvfs(QFile::encodeName(location).constData(), &medium) != 0 ||
+        (medium.f_flag & ST_RDONLY) == 0) {
+        return location;
+    }
+    return u"file:"_s + QString::fromLatin1(QUrl::toPercentEncoding(location, "/")) +
+           u"?immutable=1"_s;
+}
+
 }  // namespace
 
 std::shared_ptr<Connection> OpenSqliteConnection(const QString& location,
@@ -220,7 +216,8 @@ std::shared_ptr<Connection> OpenSqliteConnection(const QString& location,
         flags |= SQLITE_OPEN_CREATE;
     }
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(location.toUtf8().constData(), &db, flags, nullptr);
+    const int rc =
+        sqlite3_open_v2(readableLocation(location).toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QByteArray message =
             db ? QByteArray(sqlite3_errmsg(db)) : QByteArray(sqlite3_errstr(rc));

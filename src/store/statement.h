@@ -4,6 +4,7 @@
 // column, transactions. The services speak only to this, so the SQL they run (store_sql.h)
 // is the same whichever engine holds the data.
 
+#include <chrono>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -35,6 +36,10 @@ SqlValue OrNull(const std::optional<T>& value) {
 
 enum class ValueKind { Null, Integer, Real, Text, Blob };
 
+// The engines a store can live in: an SQLite file, or a PostgreSQL database that many
+// workstations share.
+enum class Engine { Sqlite, Postgres };
+
 // Which of the store's rules refused a change, as far as a caller acts on it.
 enum class ConstraintKind { None, Unique, ForeignKey, Other };
 
@@ -52,6 +57,26 @@ public:
 
 private:
     ConstraintKind m_constraint;
+};
+
+// The error for an engine failure already classified: names the store, says the cause in
+// words, and quotes the engine's own message.
+EngineError EngineFailure(const QString& location, Engine engine, StoreError kind,
+                          ConstraintKind constraint, const QString& engineMessage);
+
+// Text as the engine holds it (UTF-8) as a QString. A byte-order mark at the start is kept as
+// the character it stands for: it is part of the text a caller stored.
+QString TextFromUtf8(const char* data, qsizetype size);
+
+// How a connection is opened.
+struct ConnectionSettings {
+    // How long a statement waits for another connection's lock before it fails as busy.
+    std::chrono::milliseconds busyTimeout{5000};
+    // Create the store when it does not exist (an SQLite file; a PostgreSQL database must
+    // exist, its tables are made by the store).
+    bool create = true;
+    // Refuse every change on this connection (for connections that only serve cursors).
+    bool queryOnly = false;
 };
 
 // A prepared statement. Parameters are written $1, $2, ... in the SQL text and bound by that
@@ -82,13 +107,15 @@ class Connection {
 public:
     virtual ~Connection() = default;
 
-    // The store as the caller named it: every error description quotes it.
+    // The store as the caller named it, less any password: every error description quotes it.
     virtual const QString& location() const = 0;
+    virtual Engine engine() const = 0;
 
     virtual std::unique_ptr<Statement> prepare(QStringView sql) = 0;
 
     // A write transaction takes the store's write lock at once (waiting up to the busy
-    // timeout), so two writers never both read old data and then collide.
+    // timeout), so two writers never both read old data and then collide. One writer at a
+    // time is plenty for user administration, and it keeps both engines' answers the same.
     virtual void begin(TransactionKind kind) = 0;
     virtual void commit() = 0;
     virtual void rollback() noexcept = 0;

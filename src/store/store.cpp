@@ -1,7 +1,7 @@
 #include "store/store.h"
 
+#include "store/open_connection.h"
 #include "store/seed_catalogue.h"
-#include "store/sqlite_connection.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -10,9 +10,10 @@ namespace orb::store {
 Store::Store(StoreOptions options)
     : m_options(std::move(options)),
       m_hasher(m_options.hashLimits),
-      m_connection(OpenSqliteConnection(m_options.location,
-                                        SqliteSettings{.busyTimeout = m_options.busyTimeout})),
-      m_latestVersion(LatestVersion(m_options.schema)) {
+      m_connection(OpenConnection(m_options.location,
+                                  ConnectionSettings{.busyTimeout = m_options.busyTimeout})),
+      m_schema(m_options.schema.empty() ? ProductSchema(m_connection->engine()) : m_options.schema),
+      m_latestVersion(LatestVersion(m_schema)) {
     // Read before anything that may write, so that a newer store stays exactly as it was.
     const int version = m_connection->schemaVersion();
     checkNotNewer(version);
@@ -24,9 +25,15 @@ Store::Store(StoreOptions options)
 }
 
 std::shared_ptr<Connection> Store::openReadConnection() const {
-    return OpenSqliteConnection(
+    // A PostgreSQL statement's rows are read whole when it runs, so lists can share the
+    // connection: a workstation holds one connection to the server, not two.
+    if (m_connection->engine() == Engine::Postgres) {
+        return m_connection;
+    }
+    return OpenConnection(
         m_options.location,
-        SqliteSettings{.busyTimeout = m_options.busyTimeout, .create = false, .queryOnly = true});
+        ConnectionSettings{
+            .busyTimeout = m_options.busyTimeout, .create = false, .queryOnly = true});
 }
 
 void Store::checkNotNewer(int version) const {
@@ -34,7 +41,7 @@ void Store::checkNotNewer(int version) const {
         throw StoreFailure(StoreError::NewerSchema,
                            u"The user store '%1' was written by a newer version of this program "
                            u"(layout version %2; this program knows up to %3). It was left "
-                           u"unchanged."_s.arg(m_options.location, QString::number(version),
+                           u"unchanged."_s.arg(location(), QString::number(version),
                                                QString::number(m_latestVersion)));
     }
 }
@@ -49,7 +56,7 @@ void Store::createIfNew() {
         checkNotNewer(version);
         return;
     }
-    UpgradeSchema(*m_connection, m_options.schema, 0);
+    UpgradeSchema(*m_connection, m_schema, 0);
     SeedStore(*m_connection, administratorHash);
     transaction.commit();
 }
@@ -66,7 +73,7 @@ void Store::requireCurrentSchema() {
             StoreError::OutdatedSchema,
             u"The user store '%1' has layout version %2 and this program needs "
             u"version %3: UpdateDB brings it up to date."_s.arg(
-                m_options.location, QString::number(version), QString::number(m_latestVersion)));
+                location(), QString::number(version), QString::number(m_latestVersion)));
     }
     m_current = true;
 }
@@ -79,7 +86,7 @@ void Store::upgrade() {
         const int version = m_connection->schemaVersion();
         checkNotNewer(version);
         if (version < m_latestVersion) {
-            UpgradeSchema(*m_connection, m_options.schema, version);
+            UpgradeSchema(*m_connection, m_schema, version);
         }
         transaction.commit();
     }

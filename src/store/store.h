@@ -13,12 +13,13 @@
 namespace orb::store {
 
 struct StoreOptions {
-    // A file path or an SQLite "file:" URI.
+    // A file path or an SQLite "file:" URI, or a postgresql:// URI (open_connection.h).
     QString location;
     std::chrono::milliseconds busyTimeout{5000};
     HashLimits hashLimits = HashLimits::interactive();
-    // The layout the program runs on; tests put a later layout here to meet an older store.
-    std::span<const SchemaStep> schema = ProductSchema();
+    // The layout the program runs on; empty means the product's for the store's engine. Tests
+    // put a later layout here to meet an older store.
+    std::span<const SchemaStep> schema;
 };
 
 // One service object's connection to the user store. Opening a store that does not exist yet
@@ -35,7 +36,8 @@ public:
     std::shared_ptr<Connection> openReadConnection() const;
 
     const PasswordHasher& hasher() const { return m_hasher; }
-    const QString& location() const { return m_options.location; }
+    // As errors show it (without a password).
+    const QString& location() const { return m_connection->location(); }
 
     // Raises OutdatedSchema while the store is older than the program.
     void requireCurrentSchema();
@@ -49,6 +51,7 @@ private:
     StoreOptions m_options;
     PasswordHasher m_hasher;
     std::shared_ptr<Connection> m_connection;
+    std::span<const SchemaStep> m_schema;
     int m_latestVersion;
     bool m_current = false;
 };

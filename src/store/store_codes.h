@@ -28,6 +28,7 @@ enum class StoreError : int {
     NewerSchema = 3108,     // written by a newer program; left untouched
     OutdatedSchema = 3109,  // an older layout: UpdateDB brings it up to date
     InvalidValue = 3110,    // an argument the store cannot take (malformed text, unknown id)
+    ConnectionLost = 3111,  // the server went away during the call; the next call reconnects
 };
 
 // What NewUser and UpdateUser answer (a 16-bit Integer): Saved, or why nothing was saved.
@@ -41,6 +42,11 @@ enum class SaveResult : int16_t {
     UnknownUser = 5,          // UpdateUser for an id no user has
     AdministratorLocked = 6,  // the built-in administrator cannot be disabled
     ValueOutOfRange = 7,      // FSafeMode not 0-2, FForbidden or FAcctAuth not 0/1
+    NameTooLong = 8,          // the name has more than kNameLimit characters
 };
+
+// The longest name the store keeps, in UTF-16 code units: far beyond what anybody types,
+// and short enough for every engine's unique index on names.
+inline constexpr int kNameLimit = 256;
 
 }  // namespace orb::store

@@ -36,8 +36,19 @@ std::optional<int16_t> integerField(const NamedValues& values, const QString& na
     return convert(values, name, [](const Variant& v) { return CInt(v); });
 }
 
+// A text is stored exactly as given or not at all: one that no engine can keep as it is raises
+// (convert() puts the field's name in front).
+QString storable(QString text) {
+    if (!IsStorableText(text)) {
+        throw StoreFailure(StoreError::InvalidValue,
+                           u"it holds the character U+0000 or a lone surrogate (text that is "
+                           u"not valid UTF-16)."_s);
+    }
+    return text;
+}
+
 std::optional<QString> bareText(const NamedValues& values, const QString& name) {
-    return convert(values, name, [](const Variant& v) { return CStr(v); });
+    return convert(values, name, [](const Variant& v) { return storable(CStr(v)); });
 }
 
 std::optional<QString> quotedText(const NamedValues& values, const QString& name) {
@@ -81,6 +92,9 @@ SaveResult ReadNewUser(const NamedValues& values, NewUserRequest& request) {
     }
     if (HasControlCharacter(*name)) {
         return SaveResult::InvalidName;
+    }
+    if (name->size() > kNameLimit) {
+        return SaveResult::NameTooLong;
     }
     const auto type = quotedText(values, u"FType"_s);
     const auto safeMode = longField(values, u"FSafeMode"_s);

@@ -16,6 +16,10 @@ QString NameKey(const QString& name) {
     return key;
 }
 
+bool IsStorableText(const QString& text) {
+    return QStringView(text).isValidUtf16() && !text.contains(QChar(u'\0'));
+}
+
 bool HasControlCharacter(const QString& name) {
     return std::ranges::any_of(name, [](QChar c) { return c.unicode() < 0x20 || c == u'\x7f'; });
 }

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "automation/runtime_error.h"
 #include "store/cobject.h"
@@ -28,12 +29,50 @@ namespace orb::test {
 using Fields = QList<std::pair<QString, Variant>>;
 using RowValues = QHash<QString, Variant>;
 
-// A user store file in a folder of its own that disappears with the object. Services made
-// here use the smallest hash limits, so tests stay fast.
+// The engine the store's tests run on: SQLite, or PostgreSQL when ORB_TEST_STORE_ENGINE is
+// "postgresql" (CTest runs each store test program once per engine). PostgreSQL needs
+// ORB_TEST_POSTGRES_URL: a database on a server the tests may make schemas in.
+store::Engine TestEngine();
+QString EngineName(store::Engine engine);
+// Why the tests cannot run on their engine, or nothing when they can.
+std::optional<QString> EngineUnavailable();
+// Whether an unavailable engine fails the run instead of skipping it (ORB_TEST_POSTGRES_REQUIRED
+// is 1, as in CI, where a missing server is a broken setup, not a developer's machine).
+bool EngineRequired();
+
+// Skips the test class (from initTestCase) when its engine cannot be reached, saying why.
+#define ORB_REQUIRE_TEST_ENGINE()                                 \
+    do {                                                          \
+        if (const auto reason = orb::test::EngineUnavailable()) { \
+            if (orb::test::EngineRequired()) {                    \
+                QFAIL(qPrintable(*reason));                       \
+            }                                                     \
+            QSKIP(qPrintable(*reason));                           \
+        }                                                         \
+    } while (false)
+
+// A user store of its own that disappears with the object: an SQLite file in a temporary
+// folder, or a PostgreSQL schema of its own in the test database. Services made here use the
+// smallest hash limits, so tests stay fast.
 class TemporaryStore {
 public:
     TemporaryStore();
+    explicit TemporaryStore(store::Engine engine);
+    ~TemporaryStore();
+    TemporaryStore(const TemporaryStore&) = delete;
+    TemporaryStore& operator=(const TemporaryStore&) = delete;
 
+    store::Engine engine() const { return m_engine; }
+    // What a host is given as --store, and what every error names. A PostgreSQL store's
+    // connections carry its schema's name as their application name.
+    QString location() const;
+    // PostgreSQL: the location with more session settings ("-cname=value ...").
+    QString locationWith(const QString& sessionOptions) const;
+    QString schema() const { return m_schema; }
+    // The same store for a client that may only read: SQLite's mode=ro, a PostgreSQL session
+    // whose transactions are read-only.
+    QString readOnlyLocation() const;
+    // The SQLite file (SQLite only).
     QString path() const { return m_folder.filePath(QStringLiteral("users.sqlite")); }
     QString folder() const { return m_folder.path(); }
     store::StoreOptions options() const;
@@ -42,10 +81,31 @@ public:
     std::shared_ptr<store::cObject> objects() const;
     // A connection of the test's own, to look at the store behind the services.
     std::shared_ptr<store::Connection> inspect() const;
+    // A connection to the store that makes it if it is not there yet, for tests of the
+    // statement layer itself (no tables are made).
+    std::shared_ptr<store::Connection> scratch() const;
 
 private:
     QTemporaryDir m_folder;
+    store::Engine m_engine;
+    QString m_schema;  // PostgreSQL
 };
+
+// A location where no store can be reached: a missing folder, a server socket nobody serves.
+QString UnreachableLocation(store::Engine engine, const QString& folder);
+
+// Whether the store has a table of that name.
+bool HasTable(store::Connection& connection, const QString& name);
+
+// Everything the store holds, to compare before and after: the SQLite file's bytes, or every
+// row of every table of a PostgreSQL store and its layout version.
+QByteArray StoreContents(const TemporaryStore& store);
+
+// What is wrong with the store as a whole, each problem in words: the engine's own integrity
+// check (SQLite), constraints that no longer hold (names sharing a key, keys that do not fit
+// their names, grants of nobody, entries without their parent, flags out of range), and a
+// store without its built-in administrator. Empty for a sound store.
+QStringList ConsistencyProblems(store::Connection& connection);
 
 NamedValuesPtr MakeNamedValues(const Fields& fields);
 

@@ -79,6 +79,7 @@ class TestStoreCatalogue : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { ORB_REQUIRE_TEST_ENGINE(); }
     void objectsAreListedInDisplayOrder();
     void everyEntryIsListedOnceWithParentsBeforeChildren();
     void parentsComeFirstWhateverTheDisplayOrder();

@@ -40,6 +40,7 @@ class TestStoreConcurrency : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { ORB_REQUIRE_TEST_ENGINE(); }
     void aSecondServiceCannotAddANameInUse_data();
     void aSecondServiceCannotAddANameInUse();
     void servicesRacingOnThreadsAddANameOnce();

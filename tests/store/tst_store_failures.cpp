@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QUrl>
 
 #include "store/schema.h"
 #include "store/store_codes.h"
@@ -58,10 +59,17 @@ constexpr std::array<QStringView, 2> kBrokenVersion2{
     QStringView(u"CREATE TABLE users (FUserID INTEGER)")};
 
 std::vector<orb::store::SchemaStep> productSchemaAnd(std::span<const QStringView> step) {
-    std::vector<orb::store::SchemaStep> steps(orb::store::ProductSchema().begin(),
-                                              orb::store::ProductSchema().end());
-    steps.push_back({orb::store::LatestVersion(orb::store::ProductSchema()) + 1, step});
+    const auto product = orb::store::ProductSchema(orb::test::TestEngine());
+    std::vector<orb::store::SchemaStep> steps(product.begin(), product.end());
+    steps.push_back({orb::store::LatestVersion(product) + 1, step});
     return steps;
+}
+
+// The test database's URL with one part changed.
+QString postgresUrlWith(const std::function<void(QUrl&)>& change) {
+    QUrl url(qEnvironmentVariable("ORB_TEST_POSTGRES_URL"));
+    change(url);
+    return url.toString();
 }
 
 }  // namespace
@@ -72,6 +80,7 @@ class TestStoreFailures : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { ORB_REQUIRE_TEST_ENGINE(); }
     void storesThatCannotBeOpenedRaiseAnErrorNamingThem_data();
     void storesThatCannotBeOpenedRaiseAnErrorNamingThem();
     void aDamagedStoreRaisesCorruptAtTheFirstRead();
@@ -90,6 +99,20 @@ void TestStoreFailures::storesThatCannotBeOpenedRaiseAnErrorNamingThem_data() {
     QTest::addColumn<int>("number");
 
     const int cannotOpen = int(StoreError::CannotOpen);
+    if (orb::test::TestEngine() == orb::store::Engine::Postgres) {
+        QTest::newRow("server down")
+            << orb::test::UnreachableLocation(orb::store::Engine::Postgres, u"%1"_s)
+            << Preparation::Nothing << cannotOpen;
+        QTest::newRow("unknown database")
+            << postgresUrlWith([](QUrl& url) { url.setPath(u"/orb_no_such_database"_s); })
+            << Preparation::Nothing << cannotOpen;
+        QTest::newRow("unknown user")
+            << postgresUrlWith([](QUrl& url) { url.setUserName(u"orb_no_such_user"_s); })
+            << Preparation::Nothing << cannotOpen;
+        QTest::newRow("not a URI")
+            << u"postgresql://[orb/orbtest"_s << Preparation::Nothing << cannotOpen;
+        return;
+    }
     QTest::newRow("folder missing")
         << u"%1/missing/users.sqlite"_s << Preparation::Nothing << cannotOpen;
     QTest::newRow("folder is a file")
@@ -140,6 +163,9 @@ void TestStoreFailures::storesThatCannotBeOpenedRaiseAnErrorNamingThem() {
 
 void TestStoreFailures::aDamagedStoreRaisesCorruptAtTheFirstRead() {
     TemporaryStore store;
+    if (store.engine() != orb::store::Engine::Sqlite) {
+        QSKIP("the store's files are the server's own on PostgreSQL, out of this program's reach");
+    }
     QCOMPARE(newUser(*store.users(), u"'anna'"_s), int16_t(0));
     // Every connection is closed: the write-ahead log is in the file now.
     QByteArray bytes = contentsOf(store.path());
@@ -153,7 +179,7 @@ void TestStoreFailures::aDamagedStoreRaisesCorruptAtTheFirstRead() {
     const auto error = ErrorOf([&] { userNames(*users); });
     QVERIFY(error);
     QCOMPARE(error->number(), int(StoreError::Corrupt));
-    QVERIFY2(error->description().contains(store.path()), qPrintable(error->description()));
+    QVERIFY2(error->description().contains(store.location()), qPrintable(error->description()));
 }
 
 void TestStoreFailures::aReadOnlyStoreIsReadButRefusesEveryChange() {
@@ -162,9 +188,9 @@ void TestStoreFailures::aReadOnlyStoreIsReadButRefusesEveryChange() {
     const auto before = userNames(*store.users());
 
     // Running as root, file permissions would not stop a write; the store is opened
-    // read-only instead.
+    // read-only instead (a read-only medium is tried in tests/reliability).
     orb::store::StoreOptions options = store.options();
-    options.location = u"file:"_s + store.path() + u"?mode=ro"_s;
+    options.location = store.readOnlyLocation();
     orb::store::cUser users(options);
     QCOMPARE(userNames(users), before);
     QString bert = u"bert"_s;
@@ -192,7 +218,7 @@ void TestStoreFailures::aReadOnlyStoreIsReadButRefusesEveryChange() {
         const auto error = ErrorOf(change);
         QVERIFY2(error, member);
         QCOMPARE(error->number(), int(StoreError::ReadOnly));
-        QVERIFY2(error->description().contains(store.path()), qPrintable(error->description()));
+        QVERIFY2(error->description().contains(options.location), qPrintable(error->description()));
     }
     QCOMPARE(userNames(*store.users()), before);
 }
@@ -242,7 +268,7 @@ void TestStoreFailures::aLockedStoreRaisesBusyAfterTheWaitAndLosesNothing() {
         const auto error = ErrorOf([&] { change(); });
         QVERIFY(error);
         QCOMPARE(error->number(), int(StoreError::Busy));
-        QVERIFY2(error->description().contains(store.path()), qPrintable(error->description()));
+        QVERIFY2(error->description().contains(store.location()), qPrintable(error->description()));
         // Readers are not held up by a writer.
         QCOMPARE(userNames(users), before);
     }
@@ -256,9 +282,9 @@ void TestStoreFailures::aLockedStoreRaisesBusyAfterTheWaitAndLosesNothing() {
 void TestStoreFailures::aNewerStoreIsRefusedAndLeftUntouched() {
     TemporaryStore store;
     QCOMPARE(newUser(*store.users(), u"'hugo'"_s), int16_t(0));
-    const int newer = orb::store::LatestVersion(orb::store::ProductSchema()) + 1;
+    const int newer = orb::store::LatestVersion(orb::store::ProductSchema(store.engine())) + 1;
     store.inspect()->setSchemaVersion(newer);
-    const QByteArray before = contentsOf(store.path());
+    const QByteArray before = orb::test::StoreContents(store);
     QVERIFY(!before.isEmpty());
 
     const auto userError = ErrorOf([&] { store.users(); });
@@ -266,10 +292,10 @@ void TestStoreFailures::aNewerStoreIsRefusedAndLeftUntouched() {
     for (const auto& error : {userError, objectError}) {
         QVERIFY(error);
         QCOMPARE(error->number(), int(StoreError::NewerSchema));
-        QVERIFY2(error->description().contains(store.path()), qPrintable(error->description()));
+        QVERIFY2(error->description().contains(store.location()), qPrintable(error->description()));
         QVERIFY(error->description().contains(QString::number(newer)));
     }
-    QCOMPARE(contentsOf(store.path()), before);
+    QCOMPARE(orb::test::StoreContents(store), before);
     QVERIFY(!QFile::exists(store.path() + u"-wal"_s) ||
             QFileInfo(store.path() + u"-wal"_s).size() == 0);
     QCOMPARE(schemaVersionOf(store), newer);
@@ -300,7 +326,7 @@ void TestStoreFailures::anOlderStoreServesNothingUntilUpdateDB() {
         const auto error = ErrorOf(read);
         QVERIFY(error);
         QCOMPARE(error->number(), int(StoreError::OutdatedSchema));
-        QVERIFY2(error->description().contains(store.path()), qPrintable(error->description()));
+        QVERIFY2(error->description().contains(store.location()), qPrintable(error->description()));
         QVERIFY(error->description().contains(u"UpdateDB"_s));
     }
     QCOMPARE(schemaVersionOf(store), current);
@@ -345,12 +371,10 @@ void TestStoreFailures::aFailedUpgradeLeavesTheStoreAsItWas() {
 
     const auto error = ErrorOf([&] { users.UpdateDB(); });
     QVERIFY(error);
-    QVERIFY2(error->description().contains(store.path()), qPrintable(error->description()));
+    QVERIFY2(error->description().contains(store.location()), qPrintable(error->description()));
     QCOMPARE(schemaVersionOf(store), current);
     // The step's first statement went back with the rest.
-    QCOMPARE(RawColumn(*store.inspect(),
-                       u"SELECT count(*) AS value FROM sqlite_schema WHERE name = 'audit'"),
-             QList<Variant>{int32_t(0)});
+    QVERIFY(!orb::test::HasTable(*store.inspect(), u"audit"_s));
     QCOMPARE(userNames(*store.users()), QList<Variant>{u"admin"_s});
 }
 

@@ -41,6 +41,7 @@ class TestStorePasswords : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { ORB_REQUIRE_TEST_ENGINE(); }
     void theStoredFormIsKeptOnlyAsAnArgon2idHash_data();
     void theStoredFormIsKeptOnlyAsAnArgon2idHash();
     void theAdministratorStartsWithTheEmptyPassword();

@@ -1,6 +1,5 @@
 #include <QTest>
 
-#include "store/sqlite_connection.h"
 #include "store/store_recordset.h"
 #include "store_test_support.h"
 
@@ -11,8 +10,15 @@ using orb::test::ErrorOf;
 
 namespace {
 
-std::shared_ptr<orb::store::Connection> memoryStore() {
-    return orb::store::OpenSqliteConnection(u":memory:"_s, {});
+// A connection to an empty store of the engine under test, kept while the test runs.
+struct Scratch {
+    orb::test::TemporaryStore store;
+    std::shared_ptr<orb::store::Connection> connection = store.scratch();
+};
+
+std::shared_ptr<orb::store::Connection> scratchConnection() {
+    auto scratch = std::make_shared<Scratch>();
+    return std::shared_ptr<orb::store::Connection>(scratch, scratch->connection.get());
 }
 
 }  // namespace
@@ -21,6 +27,7 @@ class TestStoreRecordset : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { ORB_REQUIRE_TEST_ENGINE(); }
     void convertsAColumnByWhatTheEngineHolds_data();
     void convertsAColumnByWhatTheEngineHolds();
     void integersBeyondTheirTypeOverflow_data();
@@ -57,7 +64,7 @@ void TestStoreRecordset::convertsAColumnByWhatTheEngineHolds() {
     QFETCH(QString, column);
     QFETCH(Variant, expected);
 
-    const auto connection = memoryStore();
+    const auto connection = scratchConnection();
     StoreRecordset rows(connection->prepare(sql));
     QCOMPARE(rows.fields(column), expected);
     QCOMPARE(rows(column).Value, expected);
@@ -76,7 +83,7 @@ void TestStoreRecordset::integersBeyondTheirTypeOverflow() {
     QFETCH(QString, sql);
     QFETCH(QString, column);
 
-    const auto connection = memoryStore();
+    const auto connection = scratchConnection();
     StoreRecordset rows(connection->prepare(sql));
     const auto error = ErrorOf([&] { rows.fields(column); });
     QVERIFY(error);
@@ -84,7 +91,7 @@ void TestStoreRecordset::integersBeyondTheirTypeOverflow() {
 }
 
 void TestStoreRecordset::aColumnIsConvertedOnlyWhenRead() {
-    const auto connection = memoryStore();
+    const auto connection = scratchConnection();
     StoreRecordset rows(connection->prepare(u"SELECT 1 AS small, 1099511627776 AS big"));
     // The column no Variant can hold fails only the read that asks for it.
     QCOMPARE(rows.fields(u"small"_s), Variant(int32_t(1)));
@@ -93,7 +100,7 @@ void TestStoreRecordset::aColumnIsConvertedOnlyWhenRead() {
 }
 
 void TestStoreRecordset::fieldNamesAreMatchedIgnoringCase() {
-    const auto connection = memoryStore();
+    const auto connection = scratchConnection();
     StoreRecordset rows(connection->prepare(u"SELECT 7 AS FUserID, 8 AS facctid"));
     QCOMPARE(rows.fields(u"FUserID"_s), Variant(int32_t(7)));
     QCOMPARE(rows.fields(u"fuserid"_s), Variant(int32_t(7)));
@@ -102,7 +109,7 @@ void TestStoreRecordset::fieldNamesAreMatchedIgnoringCase() {
 }
 
 void TestStoreRecordset::unknownFieldsAndReadsPastTheEndRaise() {
-    const auto connection = memoryStore();
+    const auto connection = scratchConnection();
     StoreRecordset rows(connection->prepare(u"SELECT 1 AS v"));
     const auto unknown = ErrorOf([&] { rows.fields(u"w"_s); });
     QVERIFY(unknown);
@@ -120,7 +127,7 @@ void TestStoreRecordset::unknownFieldsAndReadsPastTheEndRaise() {
 }
 
 void TestStoreRecordset::rowsComeInTheStatementsOrder() {
-    const auto connection = memoryStore();
+    const auto connection = scratchConnection();
     connection->execute(u"CREATE TABLE t (n INTEGER, s TEXT)");
     for (const int n : {3, 1, 2}) {
         connection->execute(u"INSERT INTO t VALUES ($1, $2)", {int64_t(n), QString(n, u'x')});
@@ -131,13 +138,13 @@ void TestStoreRecordset::rowsComeInTheStatementsOrder() {
 }
 
 void TestStoreRecordset::anEmptyResultIsAtItsEndAtOnce() {
-    const auto connection = memoryStore();
-    StoreRecordset rows(connection->prepare(u"SELECT 1 AS v WHERE 0"));
+    const auto connection = scratchConnection();
+    StoreRecordset rows(connection->prepare(u"SELECT 1 AS v WHERE 1 = 0"));
     QVERIFY(rows.isEOF());
 }
 
 void TestStoreRecordset::aStatementRunsAgainAfterReset() {
-    const auto connection = memoryStore();
+    const auto connection = scratchConnection();
     connection->execute(u"CREATE TABLE t (n INTEGER)");
     const auto insert = connection->prepare(u"INSERT INTO t VALUES ($1)");
     for (const int n : {4, 5}) {

@@ -35,7 +35,10 @@ class TestStoreRegistration : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase() {
+        ORB_REQUIRE_TEST_ENGINE();
+        QStandardPaths::setTestModeEnabled(true);
+    }
     void bothServicesAreCreatedByProgIdEachWithItsOwnConnection();
     void aStoreThatCannotBeOpenedFailsTheCreationWith429();
     void theComponentRunsOnTheRealStore();
@@ -51,7 +54,7 @@ void TestStoreRegistration::bothServicesAreCreatedByProgIdEachWithItsOwnConnecti
     const auto otherUsers = orb::CreateObjectAs<orb::UserService>(orb::progid::UserService);
     const auto objects = orb::CreateObjectAs<orb::ObjectService>(orb::progid::ObjectService);
     QVERIFY(users != otherUsers);
-    QVERIFY(QFile::exists(store.path()));
+    QVERIFY(orb::test::HasTable(*store.inspect(), u"users"_s));
 
     int32_t all = 0;
     QString noName;
@@ -61,7 +64,7 @@ void TestStoreRegistration::bothServicesAreCreatedByProgIdEachWithItsOwnConnecti
 
 void TestStoreRegistration::aStoreThatCannotBeOpenedFailsTheCreationWith429() {
     QTemporaryDir folder;
-    const QString location = folder.filePath(u"missing/users.sqlite"_s);
+    const QString location = orb::test::UnreachableLocation(orb::test::TestEngine(), folder.path());
     RegistrationGuard guard;
     orb::store::RegisterStoreServices(location);
 
@@ -74,8 +77,10 @@ void TestStoreRegistration::aStoreThatCannotBeOpenedFailsTheCreationWith429() {
     }
     // A failed creation is not remembered: the next use tries again.
     QVERIFY(ErrorOf([] { orb::GetUserService(); }));
-    QVERIFY(QDir().mkpath(folder.filePath(u"missing"_s)));
-    QVERIFY(orb::GetUserService());
+    if (orb::test::TestEngine() == orb::store::Engine::Sqlite) {
+        QVERIFY(QDir().mkpath(folder.filePath(u"missing"_s)));
+        QVERIFY(orb::GetUserService());
+    }
 }
 
 void TestStoreRegistration::theComponentRunsOnTheRealStore() {
@@ -116,6 +121,9 @@ void TestStoreRegistration::theComponentRunsOnTheRealStore() {
 }
 
 void TestStoreRegistration::theDefaultStoreIsMadeInTheUsersDataFolder() {
+    if (orb::test::TestEngine() != orb::store::Engine::Sqlite) {
+        QSKIP("the default store is an SQLite file whatever engine the other tests use");
+    }
     const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir(dataFolder).removeRecursively();
     const QString location = orb::store::DefaultStoreLocation();

@@ -1,5 +1,7 @@
 #include <QTest>
 
+#include "store/open_connection.h"
+#include "store/pg_connection.h"
 #include "store/quoted_literal.h"
 #include "store/user_name.h"
 
@@ -17,6 +19,10 @@ private slots:
     void namesCompareTrimmedAndLatinCaseBlind();
     void controlCharactersAreFound_data();
     void controlCharactersAreFound();
+    void locationsNameTheirEngine_data();
+    void locationsNameTheirEngine();
+    void locationsAreShownWithoutPasswords_data();
+    void locationsAreShownWithoutPasswords();
 };
 
 void TestStoreTextRules::unwrapsWellFormedLiterals_data() {
@@ -104,6 +110,49 @@ void TestStoreTextRules::controlCharactersAreFound() {
     QFETCH(QString, name);
     QFETCH(bool, found);
     QCOMPARE(orb::store::HasControlCharacter(name), found);
+}
+
+void TestStoreTextRules::locationsNameTheirEngine_data() {
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<bool>("postgres");
+
+    QTest::newRow("file path") << u"/home/ann/users.sqlite"_s << false;
+    QTest::newRow("SQLite URI") << u"file:users.sqlite?mode=ro"_s << false;
+    QTest::newRow("PostgreSQL URI") << u"postgresql://orb@db.example/users"_s << true;
+    QTest::newRow("short PostgreSQL URI") << u"postgres://orb@db.example/users"_s << true;
+    QTest::newRow("socket folder as host") << u"postgresql://orb@/users?host=/run/pg"_s << true;
+    QTest::newRow("relative path that looks like one") << u"postgresql:/users"_s << false;
+}
+
+void TestStoreTextRules::locationsNameTheirEngine() {
+    QFETCH(QString, location);
+    QFETCH(bool, postgres);
+    QCOMPARE(orb::store::EngineOf(location) == orb::store::Engine::Postgres, postgres);
+}
+
+void TestStoreTextRules::locationsAreShownWithoutPasswords_data() {
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("no password") << u"postgresql://orb@db/users"_s
+                                 << u"postgresql://orb@db/users"_s;
+    QTest::newRow("password with the user")
+        << u"postgresql://orb:s3cr%40t@db:5432/users"_s << u"postgresql://orb@db:5432/users"_s;
+    QTest::newRow("password as the only parameter")
+        << u"postgresql://orb@db/users?password=s3cret"_s << u"postgresql://orb@db/users"_s;
+    QTest::newRow("password among parameters")
+        << u"postgresql://orb@db/users?sslmode=require&password=s3cret&connect_timeout=5"_s
+        << u"postgresql://orb@db/users?sslmode=require&connect_timeout=5"_s;
+    QTest::newRow("both") << u"postgres://orb:a@db/users?password=b"_s
+                          << u"postgres://orb@db/users"_s;
+    QTest::newRow("file path with a colon and an at sign")
+        << u"/data/a:b@c/users.sqlite"_s << u"/data/a:b@c/users.sqlite"_s;
+}
+
+void TestStoreTextRules::locationsAreShownWithoutPasswords() {
+    QFETCH(QString, location);
+    QFETCH(QString, shown);
+    QCOMPARE(orb::store::LocationWithoutPassword(location), shown);
 }
 
 QTEST_GUILESS_MAIN(TestStoreTextRules)

@@ -67,6 +67,7 @@ class TestStoreUsers : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { ORB_REQUIRE_TEST_ENGINE(); }
     void aNewStoreHoldsOnlyTheBuiltInAdministrator();
     void newUserIsListedWithEveryField();
     void quotedTextsAreStoredAndListedAsTyped_data();

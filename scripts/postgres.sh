@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# A throwaway PostgreSQL cluster for the tests and benchmarks, on a unix socket in its own
+# folder (no TCP port), trusting local connections, without fsync: nothing in it outlives
+# the run.
+#   scripts/postgres.sh start DIR   makes the cluster in the empty folder DIR (whose parent the
+#                                   server's user can enter, /tmp for one), starts it and
+#                                   prints the line `export ORB_TEST_POSTGRES_URL=...`
+#   scripts/postgres.sh stop DIR    stops it and removes DIR
+# PostgreSQL refuses to run as root: as root the cluster belongs to the postgres system user
+# that Debian's package makes.
+set -euo pipefail
+
+bin=${ORB_POSTGRES_BIN:-/usr/lib/postgresql/15/bin}
+action=${1:?usage: postgres.sh start|stop DIR}
+dir=${2:?usage: postgres.sh start|stop DIR}
+
+as_owner() {
+    if [ "$(id -u)" -eq 0 ]; then
+        runuser -u postgres -- "$@"
+    else
+        "$@"
+    fi
+}
+
+case "$action" in
+start)
+    [ -x "$bin/initdb" ] || { echo "postgres.sh: no PostgreSQL server in $bin" >&2; exit 1; }
+    mkdir -p "$dir"
+    [ "$(id -u)" -eq 0 ] && chown postgres: "$dir"
+    as_owner "$bin/initdb" -D "$dir/data" -U orb -A trust -E UTF8 --locale=C --no-sync >"$dir/initdb.log" 2>&1 \
+        || { cat "$dir/initdb.log" >&2; exit 1; }
+    # listen_addresses '' keeps the server off the network: the socket in DIR is its only door.
+    as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
+        -o "-k $dir -c listen_addresses= -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
+        start >/dev/null || { cat "$dir/server.log" >&2; exit 1; }
+    "$bin/createdb" -h "$dir" -U orb orbtest
+    echo "export ORB_TEST_POSTGRES_URL='postgresql://orb@/orbtest?host=$dir'"
+    ;;
+stop)
+    if [ -d "$dir/data" ]; then
+        as_owner "$bin/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null 2>&1 || true
+    fi
+    rm -rf "$dir"
+    ;;
+*)
+    echo "usage: postgres.sh start|stop DIR" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,393 @@
+#include "store/pg_connection.h"
+
+#include <libpq-fe.h>
+#include <optional>
+#include <vector>
+
+#include <QByteArray>
+#include <QRegularExpression>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orb::store {
+
+namespace {
+
+// The built-in types' ids are fixed in every server's catalogue.
+constexpr Oid kBoolOid = 16;
+constexpr Oid kByteaOid = 17;
+constexpr Oid kInt8Oid = 20;
+constexpr Oid kInt2Oid = 21;
+constexpr Oid kInt4Oid = 23;
+constexpr Oid kOidOid = 26;
+constexpr Oid kFloat4Oid = 700;
+constexpr Oid kFloat8Oid = 701;
+constexpr Oid kNumericOid = 1700;
+
+// The first key of the store's write lock, an advisory lock whose second key is the schema's
+// id: stores in different schemas of one database do not wait for each other.
+constexpr int kWriteLockSpace = 0x6f726231;  // "orb1"
+
+struct ResultDeleter {
+    void operator()(PGresult* result) const { PQclear(result); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+// By the SQLSTATE, never by the message text, which is translated and changes between versions.
+StoreError classify(const QByteArray& state) {
+    if (state == "55P03" || state == "40001" || state == "40P01" || state == "57014") {
+        return StoreError::Busy;  // lock wait over, serialization failure, deadlock, cancel
+    }
+    if (state == "25006" || state == "42501") {
+        return StoreError::ReadOnly;  // read-only transaction, no write permission
+    }
+    if (state == "53100") {
+        return StoreError::Full;
+    }
+    if (state.startsWith("23")) {
+        return StoreError::Constraint;
+    }
+    if (state == "XX001" || state == "XX002") {
+        return StoreError::Corrupt;
+    }
+    if (state.startsWith("58")) {
+        return StoreError::IoError;
+    }
+    if (state.startsWith("08") || state.startsWith("57P")) {
+        return StoreError::ConnectionLost;
+    }
+    if (state.startsWith("28") || state == "3D000" || state == "53300") {
+        return StoreError::CannotOpen;  // refused login, no such database, too many connections
+    }
+    if (state.startsWith("22") || state.startsWith("54")) {
+        return StoreError::InvalidValue;  // a value the database cannot hold
+    }
+    return StoreError::Failure;
+}
+
+ConstraintKind constraintOf(const QByteArray& state) {
+    if (state == "23505") {
+        return ConstraintKind::Unique;
+    }
+    if (state == "23503") {
+        return ConstraintKind::ForeignKey;
+    }
+    return state.startsWith("23") ? ConstraintKind::Other : ConstraintKind::None;
+}
+
+bool succeeded(const PGresult* result) {
+    const ExecStatusType status = PQresultStatus(result);
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+// The server's notices (a table that already exists, ...) are not the user's business.
+void ignoreNotice(void*, const char*) {}
+
+class PgConnection;
+
+class PgStatement final : public Statement {
+public:
+    PgStatement(std::shared_ptr<PgConnection> connection, QByteArray sql)
+        : m_connection(std::move(connection)), m_sql(std::move(sql)) {}
+
+    void bind(int parameter, const SqlValue& value) override;
+    bool step() override;
+    void reset() override {
+        m_result.reset();
+        m_row = -1;
+    }
+
+    int columnCount() const override { return m_result ? PQnfields(m_result.get()) : 0; }
+    QString columnName(int column) const override {
+        return QString::fromUtf8(PQfname(m_result.get(), column));
+    }
+    ValueKind kind(int column) const override;
+    int64_t integer(int column) const override;
+    double real(int column) const override { return bytes(column).toDouble(); }
+    QString text(int column) const override {
+        return TextFromUtf8(PQgetvalue(m_result.get(), m_row, column),
+                            PQgetlength(m_result.get(), m_row, column));
+    }
+
+private:
+    QByteArrayView bytes(int column) const {
+        return QByteArrayView(PQgetvalue(m_result.get(), m_row, column),
+                              PQgetlength(m_result.get(), m_row, column));
+    }
+
+    std::shared_ptr<PgConnection> m_connection;
+    QByteArray m_sql;
+    std::vector<std::optional<QByteArray>> m_parameters;
+    // The statement's rows, read whole when it runs: the connection is free again at once, so
+    // a list being read never stands in the way of the next call.
+    Result m_result;
+    int m_row = -1;
+};
+
+class PgConnection final : public Connection, public std::enable_shared_from_this<PgConnection> {
+public:
+    PgConnection(QString location, PGconn* connection, const ConnectionSettings& settings)
+        : m_location(std::move(location)), m_connection(connection), m_settings(settings) {}
+    ~PgConnection() override { PQfinish(m_connection); }
+
+    // Session settings, after every connect.
+    void configure();
+
+    const QString& location() const override { return m_location; }
+    Engine engine() const override { return Engine::Postgres; }
+    using Connection::prepare;
+    std::unique_ptr<Statement> prepare(QStringView sql) override {
+        return std::make_unique<PgStatement>(shared_from_this(), sql.toUtf8());
+    }
+
+    void begin(TransactionKind kind) override;
+    void commit() override;
+    void rollback() noexcept override;
+
+    int schemaVersion() override;
+    void setSchemaVersion(int version) override;
+    void prepareJournal() override {}
+
+    // Runs one statement with its parameters (NULL where none is given) and answers its rows.
+    Result run(const QByteArray& sql,
+               const std::vector<std::optional<QByteArray>>& parameters = {});
+
+    [[noreturn]] void fail(StoreError kind, ConstraintKind constraint,
+                           const QString& message) const {
+        throw EngineFailure(m_location, Engine::Postgres, kind, constraint, message);
+    }
+
+private:
+    Result send(const QByteArray& sql, const std::vector<std::optional<QByteArray>>& parameters);
+    [[noreturn]] void fail(const PGresult* result);
+    void reconnect();
+
+    QString m_location;
+    PGconn* m_connection;
+    ConnectionSettings m_settings;
+    bool m_inTransaction = false;
+};
+
+void PgStatement::bind(int parameter, const SqlValue& value) {
+    if (parameter < 1) {
+        throw StoreFailure(StoreError::Failure,
+                           u"The statement has no parameter %1."_s.arg(parameter));
+    }
+    if (std::size_t(parameter) > m_parameters.size()) {
+        m_parameters.resize(std::size_t(parameter));
+    }
+    std::optional<QByteArray>& slot = m_parameters[std::size_t(parameter - 1)];
+    if (const auto* number = std::get_if<int64_t>(&value)) {
+        slot = QByteArray::number(qint64(*number));
+    } else if (const auto* text = std::get_if<QString>(&value)) {
+        slot = text->toUtf8();
+        // Parameters travel as C strings, and the server's text type has no zero character.
+        if (slot->contains('\0')) {
+            m_connection->fail(StoreError::InvalidValue, ConstraintKind::None,
+                               u"a text holds the character U+0000, which PostgreSQL cannot "
+                               u"store"_s);
+        }
+    } else {
+        slot.reset();
+    }
+}
+
+bool PgStatement::step() {
+    if (!m_result) {
+        m_result = m_connection->run(m_sql, m_parameters);
+    }
+    ++m_row;
+    return m_row < PQntuples(m_result.get());
+}
+
+ValueKind PgStatement::kind(int column) const {
+    if (PQgetisnull(m_result.get(), m_row, column)) {
+        return ValueKind::Null;
+    }
+    switch (PQftype(m_result.get(), column)) {
+        case kBoolOid:
+        case kInt2Oid:
+        case kInt4Oid:
+        case kInt8Oid:
+        case kOidOid:
+            return ValueKind::Integer;
+        case kFloat4Oid:
+        case kFloat8Oid:
+        case kNumericOid:
+            return ValueKind::Real;
+        case kByteaOid:
+            return ValueKind::Blob;
+        default:
+            return ValueKind::Text;
+    }
+}
+
+int64_t PgStatement::integer(int column) const {
+    const QByteArrayView value = bytes(column);
+    if (PQftype(m_result.get(), column) == kBoolOid) {
+        return value == "t" ? 1 : 0;
+    }
+    return value.toLongLong();
+}
+
+void PgConnection::configure() {
+    // The server compares and stores text in UTF-8 only in a UTF8 database; in any other
+    // encoding names in other scripts would be refused or changed.
+    const char* encoding = PQparameterStatus(m_connection, "server_encoding");
+    if (!encoding || qstrcmp(encoding, "UTF8") != 0) {
+        fail(StoreError::CannotOpen, ConstraintKind::None,
+             u"the database uses the encoding %1; the user store needs a UTF8 database"_s.arg(
+                 QString::fromUtf8(encoding ? encoding : "(unknown)")));
+    }
+    PQsetNoticeProcessor(m_connection, ignoreNotice, nullptr);
+    run("SET lock_timeout = " + QByteArray::number(qint64(m_settings.busyTimeout.count())));
+    if (m_settings.queryOnly) {
+        run("SET default_transaction_read_only = on");
+    }
+}
+
+Result PgConnection::send(const QByteArray& sql,
+                          const std::vector<std::optional<QByteArray>>& parameters) {
+    std::vector<const char*> values;
+    values.reserve(parameters.size());
+    for (const auto& parameter : parameters) {
+        values.push_back(parameter ? parameter->constData() : nullptr);
+    }
+    return Result(PQexecParams(m_connection, sql.constData(), int(values.size()), nullptr,
+                               values.data(), nullptr, nullptr, 0));
+}
+
+Result PgConnection::run(const QByteArray& sql,
+                         const std::vector<std::optional<QByteArray>>& parameters) {
+    // Every change runs inside a transaction, so a statement outside one only reads: when the
+    // server dropped the connection since the last call (a restart, an administrator), it
+    // runs again on a new connection. Inside a transaction the work so far is gone with the
+    // connection, and the call fails.
+    if (!m_inTransaction && PQstatus(m_connection) == CONNECTION_BAD) {
+        reconnect();
+    }
+    Result result = send(sql, parameters);
+    if (!succeeded(result.get()) && !m_inTransaction && PQstatus(m_connection) == CONNECTION_BAD) {
+        reconnect();
+        result = send(sql, parameters);
+    }
+    if (!succeeded(result.get())) {
+        fail(result.get());
+    }
+    return result;
+}
+
+void PgConnection::fail(const PGresult* result) {
+    if (PQstatus(m_connection) == CONNECTION_BAD) {
+        // The server rolled back whatever was open.
+        m_inTransaction = false;
+        fail(StoreError::ConnectionLost, ConstraintKind::None,
+             QString::fromUtf8(PQerrorMessage(m_connection)));
+    }
+    const QByteArray state =
+        result ? QByteArray(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : QByteArray();
+    const char* message = result ? PQresultErrorMessage(result) : PQerrorMessage(m_connection);
+    fail(classify(state), constraintOf(state), QString::fromUtf8(message));
+}
+
+void PgConnection::reconnect() {
+    PQreset(m_connection);
+    if (PQstatus(m_connection) != CONNECTION_OK) {
+        fail(StoreError::ConnectionLost, ConstraintKind::None,
+             QString::fromUtf8(PQerrorMessage(m_connection)));
+    }
+    configure();
+}
+
+void PgConnection::begin(TransactionKind kind) {
+    run(kind == TransactionKind::Write ? "BEGIN" : "BEGIN ISOLATION LEVEL REPEATABLE READ");
+    m_inTransaction = true;
+    if (kind == TransactionKind::Read) {
+        return;
+    }
+    try {
+        // One writer at a time per store, as in an SQLite file; readers never wait for it.
+        // It waits up to lock_timeout, then fails as busy.
+        run("SELECT pg_advisory_xact_lock(" + QByteArray::number(kWriteLockSpace) +
+            ", n.oid::int4) FROM pg_namespace n WHERE n.nspname = current_schema()");
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+void PgConnection::commit() {
+    const Result result = run("COMMIT");
+    m_inTransaction = false;
+    // A transaction that had failed answers COMMIT by rolling back.
+    if (qstrcmp(PQcmdStatus(result.get()), "ROLLBACK") == 0) {
+        fail(StoreError::Failure, ConstraintKind::None,
+             u"the transaction had failed and was rolled back"_s);
+    }
+}
+
+void PgConnection::rollback() noexcept {
+    if (m_inTransaction && PQstatus(m_connection) == CONNECTION_OK) {
+        PQclear(PQexec(m_connection, "ROLLBACK"));
+    }
+    m_inTransaction = false;
+}
+
+// PostgreSQL has no header field for it: the layout version is the one row of a table of its own.
+int PgConnection::schemaVersion() {
+    const Result exists = run("SELECT to_regclass('store_layout') IS NOT NULL");
+    if (qstrcmp(PQgetvalue(exists.get(), 0, 0), "t") != 0) {
+        return 0;
+    }
+    const Result version = run("SELECT max(version) FROM store_layout");
+    return PQgetisnull(version.get(), 0, 0)
+               ? 0
+               : QByteArrayView(PQgetvalue(version.get(), 0, 0)).toInt();
+}
+
+void PgConnection::setSchemaVersion(int version) {
+    run("CREATE TABLE IF NOT EXISTS store_layout (version INTEGER NOT NULL)");
+    run("DELETE FROM store_layout");
+    run("INSERT INTO store_layout (version) VALUES ($1)", {QByteArray::number(version)});
+}
+
+}  // namespace
+
+QString LocationWithoutPassword(const QString& location) {
+    static const QRegularExpression userPassword(u"^(postgres(?:ql)?://[^:@/?]*):[^@/?]*@"_s);
+    static const QRegularExpression passwordParameter(u"([?&])password=[^&]*&?"_s);
+    QString shown = location;
+    shown.replace(userPassword, u"\\1@"_s);
+    shown.replace(passwordParameter, u"\\1"_s);
+    if (shown.endsWith(u'?') || shown.endsWith(u'&')) {
+        shown.chop(1);
+    }
+    return shown;
+}
+
+std::shared_ptr<Connection> OpenPostgresConnection(const QString& location,
+                                                   const ConnectionSettings& settings) {
+    const QString shown = LocationWithoutPassword(location);
+    const QByteArray uri = location.toUtf8();
+    // Keywords are taken in order, the last one given wins: the URI may change the first two,
+    // not the encoding the store's text travels in.
+    const char* const keywords[] = {"connect_timeout", "application_name", "dbname",
+                                    "client_encoding", nullptr};
+    const char* const values[] = {"10", "orb-usermgr", uri.constData(), "UTF8", nullptr};
+    PGconn* raw = PQconnectdbParams(keywords, values, 1);
+    if (!raw) {
+        throw EngineFailure(shown, Engine::Postgres, StoreError::Failure, ConstraintKind::None,
+                            u"out of memory"_s);
+    }
+    if (PQstatus(raw) != CONNECTION_OK) {
+        const QString message = QString::fromUtf8(PQerrorMessage(raw));
+        PQfinish(raw);
+        throw EngineFailure(shown, Engine::Postgres, StoreError::CannotOpen, ConstraintKind::None,
+                            message);
+    }
+    auto connection = std::make_shared<PgConnection>(shown, raw, settings);
+    connection->configure();
+    return connection;
+}
+
+}  // namespace orb::store
