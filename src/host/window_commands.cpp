@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QTreeView>
+#include <cstdio>
+#include <cstdlib>
 
 #include "automation/runtime_error.h"
 #include "component/component_state.h"
@@ -48,7 +50,7 @@ std::unique_ptr<FormBase> openForScreenshot(const HostOptions& options) {
     if (options.dialog != u"add"_s && selected == 0) {
         throw CommandRefused{u"--dialog %1 needs --select NAME"_s.arg(options.dialog)};
     }
-    const int32_t userID = selected ? list->ListItem(selected).key.mid(1).toInt() : 0;
+    const int32_t userID = selected ? list->ListItem(selected).key().mid(1).toInt() : 0;
     const QString userName = selected ? list->ListItem(selected).text : QString();
     if (options.dialog == u"add"_s || options.dialog == u"properties"_s) {
         auto dialog = std::make_unique<frmUserInfo>();
@@ -136,8 +138,9 @@ int RunFirstPaint(const HostOptions& options, QTextStream& err) {
         while (!watcher.painted) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
-        window.lstUser->viewport()->removeEventFilter(&watcher);
-        return kExitOk;
+        // The measure ends at the first frame: leave without taking the window down.
+        std::fflush(nullptr);
+        std::_Exit(kExitOk);
     } catch (const AutomationError& error) {
         err << u"orb-usermgr: "_s << error.description() << u'\n';
     }

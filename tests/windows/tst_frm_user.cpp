@@ -155,7 +155,7 @@ private slots:
         const orb::UserListItem& third = window->ListItem(3);
         QCOMPARE(third.text, u"bob"_s);
         QCOMPARE(third.subItem, u"出纳"_s);
-        QCOMPARE(third.key, u"U3"_s);
+        QCOMPARE(third.key(), u"U3"_s);
         QCOMPARE(third.tag, u"u"_s);
         QCOMPARE(window->ListItem(1).tag, u"s"_s);
         const QAbstractItemModel* model = window->lstUser->model();

@@ -155,7 +155,7 @@ private slots:
         orb::SetModalShowHook([](QDialog* shown) { addUser(shown, u"frank"_s, QString()); });
         auto window = openList(1);
         window->ABar_ToolClick(u"mnuAdd"_s);
-        const int32_t frank = window->ListItem(window->SelectedPosition()).key.mid(1).toInt();
+        const int32_t frank = window->ListItem(window->SelectedPosition()).key().mid(1).toInt();
 
         // The administrator grants user management (16) and managing users (128).
         orb::SetModalShowHook([](QDialog* shown) {

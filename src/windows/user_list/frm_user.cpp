@@ -34,6 +34,14 @@ const QStringList kUserTools{u"mnuAdd"_s, u"mnuProperties"_s, u"mnuDelete"_s, u"
 
 QString messageTitle() { return GetLangText(u"诺凡提示"_s); }
 
+// TrimSpaces(text) == other, without making a trimmed copy for the usual untrimmed name.
+bool trimmedEquals(const QString& text, const QString& other) {
+    if (!text.startsWith(u' ') && !text.endsWith(u' ')) {
+        return text == other;
+    }
+    return TrimSpaces(text) == other;
+}
+
 // Each text step stands alone: a failing one leaves its text as it was.
 void applyStep(const std::function<void()>& step) {
     try {
@@ -208,14 +216,14 @@ void frmUser::LoadUserList(const QString& nameToSelect) {
         for (; !users->isEOF(); users->movenext()) {
             const int32_t id = CLng(users->fields(u"FUserID"_s));
             UserListItem item;
-            item.key = u"U"_s + QString::number(id);
+            item.id = id;
             item.text = CStr(users->fields(u"FName"_s));
             item.tag = CStr(users->fields(u"FType"_s));
             item.subItem = CStr(users->fields(u"FDescription"_s));
             if (id == kAdministrator) {
                 item.subItem = GetLangText(item.subItem);
             }
-            if (TrimSpaces(item.text) == nameToSelect) {
+            if (trimmedEquals(item.text, nameToSelect)) {
                 toSelect = int(items.size()) + 1;
             }
             items.append(std::move(item));
@@ -313,7 +321,7 @@ void frmUser::ABar_ToolClick(const QString& toolName) {
         int32_t selectedID = 0;
         QString selectedName;
         if (const int selected = SelectedPosition(); selected > 0) {
-            selectedID = ListItem(selected).key.mid(1).toInt();
+            selectedID = ListItem(selected).key().mid(1).toInt();
             selectedName = ListItem(selected).text;
         }
 

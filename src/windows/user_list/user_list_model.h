@@ -3,12 +3,16 @@
 #include <QAbstractTableModel>
 #include <QList>
 #include <QString>
+#include <cstdint>
 
 namespace orb {
 
-// One user in the list: key "U" and the id, the name, the description and the user's type.
+// One user in the list: the key ("U" and the id), the name, the description and the user's
+// type. The id is kept as a number and the key made when asked, so a long list is quick to
+// fill.
 struct UserListItem {
-    QString key;
+    int32_t id = 0;
+    QString key() const { return QStringLiteral("U") + QString::number(id); }
     QString text;
     QString subItem;
     QString tag;
