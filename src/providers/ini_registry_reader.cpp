@@ -1,33 +1,15 @@
 #include "providers/ini_registry_reader.h"
 
-#include <QSettings>
-
-#include "providers/settings_location.h"
-
-using namespace Qt::Literals::StringLiterals;
+#include "automation/class_registry.h"
 
 namespace orb {
 
+// One reading of registry.conf for every caller, the object model's class lookups included,
+// so a value is found in the same files whoever asks.
 Variant IniRegistryReader::ReadValue(const QString& keyPath, const QString& valueName,
                                      const Variant& defaultValue) {
-    const QString file = LocateSettingsFile(u"registry.conf"_s);
-    if (file.isEmpty()) {
-        return defaultValue;
-    }
-    // QSettings reads a "\" in a group name as its own separator, "/".
-    QString wanted = keyPath;
-    wanted.replace(u'\\', u'/');
-    while (wanted.endsWith(u'/')) {
-        wanted.chop(1);
-    }
-    wanted += u'/' + valueName;
-
-    const QSettings settings(file, QSettings::IniFormat);
-    const QStringList keys = settings.allKeys();
-    for (const QString& key : keys) {
-        if (key.compare(wanted, Qt::CaseInsensitive) == 0) {
-            return Variant(settings.value(key).toString());
-        }
+    if (const auto value = ReadRegistryValue(keyPath, valueName)) {
+        return Variant(*value);
     }
     return defaultValue;
 }

@@ -4,7 +4,8 @@
 
 namespace orb {
 
-// Q7Util.RegistryReader over registry.conf, an INI file found as LocateSettingsFile says,
+// Q7Util.RegistryReader over registry.conf, the INI files RegistryFilesToRead names (the
+// user's before the machine's),
 // in which each registry key is a group named by its full path and each value a key:
 //
 //     [HKEY_LOCAL_MACHINE\SOFTWARE\NORVANE\NVPRODUCT]
