@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include "automation/runtime_error.h"
 #include "windows/common/command_bar.h"
@@ -37,6 +38,22 @@ protected:
         }
     }
     void Form_Unload() override { ++unloads; }
+};
+
+// A window whose menu 用户(&U) holds 退出(&X), which unloads it, as the user list's does.
+class MenuForm : public orb::FormBase {
+protected:
+    void createControls() override {
+        auto* layout = new QVBoxLayout(this);
+        auto* bar = new QMenuBar(this);
+        auto* menu = new QMenu(u"用户(&U)"_s, this);
+        menu->setObjectName(u"popUser"_s);
+        QAction* exit = menu->addAction(u"退出(&X)"_s);
+        connect(exit, &QAction::triggered, this, [this] { Unload(); });
+        bar->addMenu(menu);
+        layout->setMenuBar(bar);
+        layout->addWidget(new QLabel(u"x"_s, this));
+    }
 };
 
 orb::CommandBar* makeBar(QWidget* window) {
@@ -85,6 +102,7 @@ private slots:
             QCOMPARE(error.number(), 1001);
         }
         QVERIFY(!failing.isLoaded());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!failing.findChild<QLabel*>(u"lblThing"_s));
     }
 
@@ -105,10 +123,34 @@ private slots:
         QPointer<QLabel> label = form.findChild<QLabel*>(u"lblThing"_s);
         form.Unload();
         QCOMPARE(form.unloads, 1);
-        QVERIFY(label.isNull());
+        QVERIFY(!label->isVisible());
+        // A reload before the event loop ran does not find the old control beside the new.
         form.Load();
         QCOMPARE(form.loads, 2);
-        QVERIFY(form.findChild<QLabel*>(u"lblThing"_s));
+        QVERIFY(label.isNull());
+        QCOMPARE(form.findChildren<QLabel*>(u"lblThing"_s).size(), 1);
+        form.Unload();
+        QPointer<QLabel> second = form.findChild<QLabel*>(u"lblThing"_s);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(second.isNull());
+    }
+
+    // The menu entry's event goes on after its handler returns: unloading the window from
+    // there must leave the menu alive until then (AddressSanitizer sees the difference).
+    void unloadFromAMenuEntryOfTheWindow() {
+        MenuForm form;
+        form.Load();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QMenuBar* bar = form.findChild<QMenuBar*>();
+        QTest::keyClick(bar, Qt::Key_U, Qt::AltModifier);
+        QMenu* menu = form.findChild<QMenu*>(u"popUser"_s);
+        QTRY_VERIFY(menu->isVisible());
+        QTest::keyClick(menu, Qt::Key_X);
+        QVERIFY(!form.isLoaded());
+        QVERIFY(!form.isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!form.findChild<QMenu*>(u"popUser"_s));
     }
 
     void closeBoxUnloads() {

@@ -19,6 +19,8 @@ void FormBase::Load() {
     if (m_loaded || m_loading || m_closedWhileLoading) {
         return;
     }
+    // Controls of an earlier load that are still waiting to go would be found by name.
+    deleteUnloadedControls();
     m_loading = true;
     try {
         createControls();
@@ -78,9 +80,26 @@ void FormBase::keyPressEvent(QKeyEvent* event) {
 }
 
 void FormBase::destroyControls() {
-    // Everything the load created goes: controls, their layout and helper objects.
+    // Everything the load created goes: controls, their layout and helper objects. An unload
+    // usually runs inside an event of one of these controls (a menu entry, a button), which
+    // goes on using it after the handler returns: they are hidden and taken out now, and
+    // deleted once that event is over, or when the next load begins.
     const auto children = findChildren<QObject*>(Qt::FindDirectChildrenOnly);
-    qDeleteAll(children);
+    for (QObject* child : children) {
+        if (auto* widget = qobject_cast<QWidget*>(child)) {
+            widget->hide();
+        }
+        child->deleteLater();
+        m_unloadedControls.append(child);
+    }
+}
+
+void FormBase::deleteUnloadedControls() {
+    QList<QPointer<QObject>> unloaded;
+    unloaded.swap(m_unloadedControls);
+    for (const QPointer<QObject>& control : unloaded) {
+        delete control.data();
+    }
 }
 
 }  // namespace orb

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
+#include <QPointer>
 
 namespace orb {
 
@@ -42,10 +44,13 @@ protected:
 
 private:
     void destroyControls();
+    void deleteUnloadedControls();
 
     bool m_loaded = false;
     bool m_loading = false;
     bool m_closedWhileLoading = false;
+    // Controls of the last unload that wait for the event that unloaded them to end.
+    QList<QPointer<QObject>> m_unloadedControls;
 };
 
 }  // namespace orb
