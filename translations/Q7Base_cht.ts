@@ -363,5 +363,109 @@
         <source>支票管理</source>
         <translation>支票管理</translation>
     </message>
+    <message>
+        <source>%1 最多接受 %2 个参数，而不是 %3 个</source>
+        <translation>%1 最多接受 %2 個參數，而不是 %3 個</translation>
+    </message>
+    <message>
+        <source>%1 未提供 %2 的类工厂（%3）</source>
+        <translation>%1 未提供 %2 的類別工廠（%3）</translation>
+    </message>
+    <message>
+        <source>%1 没有入口点 DllGetClassObject</source>
+        <translation>%1 沒有進入點 DllGetClassObject</translation>
+    </message>
+    <message>
+        <source>%2 的 %1</source>
+        <translation>%2 的 %1</translation>
+    </message>
+    <message>
+        <source>'%1'（该对象不能按名称调用）</source>
+        <translation>'%1'（該物件不能依名稱呼叫）</translation>
+    </message>
+    <message>
+        <source>ShowUserList 要打开窗口，宿主须先创建 QApplication</source>
+        <translation>ShowUserList 要開啟視窗，主程式須先建立 QApplication</translation>
+    </message>
+    <message>
+        <source>oUserInfo 必须是 NamedValues 对象</source>
+        <translation>oUserInfo 必須是 NamedValues 物件</translation>
+    </message>
+    <message>
+        <source>下标越界</source>
+        <translation>陣列索引超出範圍</translation>
+    </message>
+    <message>
+        <source>其类工厂未创建对象（%1）</source>
+        <translation>其類別工廠未建立物件（%1）</translation>
+    </message>
+    <message>
+        <source>参数不可选</source>
+        <translation>引數不可省略</translation>
+    </message>
+    <message>
+        <source>对象不支持该属性或方法</source>
+        <translation>物件不支援此屬性或方法</translation>
+    </message>
+    <message>
+        <source>对象变量或 With 块变量未设置</source>
+        <translation>物件變數或 With 區塊變數未設定</translation>
+    </message>
+    <message>
+        <source>应用程序定义或对象定义错误</source>
+        <translation>應用程式定義或物件定義錯誤</translation>
+    </message>
+    <message>
+        <source>改为传统认证方式时必须输入密码。</source>
+        <translation>改為傳統認證方式時必須輸入密碼。</translation>
+    </message>
+    <message>
+        <source>无当前记录</source>
+        <translation>無目前記錄</translation>
+    </message>
+    <message>
+        <source>无效使用 Null</source>
+        <translation>不正確使用 Null</translation>
+    </message>
+    <message>
+        <source>无效的过程调用或参数</source>
+        <translation>程序呼叫或引數不正確</translation>
+    </message>
+    <message>
+        <source>无法加载其服务器（%1）</source>
+        <translation>無法載入其伺服器（%1）</translation>
+    </message>
+    <message>
+        <source>没有字段</source>
+        <translation>沒有欄位</translation>
+    </message>
+    <message>
+        <source>溢出</source>
+        <translation>溢位</translation>
+    </message>
+    <message>
+        <source>类型不匹配</source>
+        <translation>型態不符合</translation>
+    </message>
+    <message>
+        <source>类工厂未返回对象</source>
+        <translation>類別工廠未傳回物件</translation>
+    </message>
+    <message>
+        <source>索引越界</source>
+        <translation>索引超出範圍</translation>
+    </message>
+    <message>
+        <source>该类未注册</source>
+        <translation>該類別未註冊</translation>
+    </message>
+    <message>
+        <source>部件不能创建对象</source>
+        <translation>元件無法建立物件</translation>
+    </message>
+    <message>
+        <source>错误的参数个数或无效的属性赋值</source>
+        <translation>引數數目錯誤或屬性指定無效</translation>
+    </message>
 </context>
 </TS>

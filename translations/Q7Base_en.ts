@@ -363,5 +363,109 @@
         <source>支票管理</source>
         <translation>Cheque Management</translation>
     </message>
+    <message>
+        <source>%1 最多接受 %2 个参数，而不是 %3 个</source>
+        <translation>%1 takes at most %2 arguments, not %3</translation>
+    </message>
+    <message>
+        <source>%1 未提供 %2 的类工厂（%3）</source>
+        <translation>%1 gave no class factory for %2 (%3)</translation>
+    </message>
+    <message>
+        <source>%1 没有入口点 DllGetClassObject</source>
+        <translation>%1 has no entry point DllGetClassObject</translation>
+    </message>
+    <message>
+        <source>%2 的 %1</source>
+        <translation>%1 of %2</translation>
+    </message>
+    <message>
+        <source>'%1'（该对象不能按名称调用）</source>
+        <translation>'%1' (the object cannot be called by name)</translation>
+    </message>
+    <message>
+        <source>ShowUserList 要打开窗口，宿主须先创建 QApplication</source>
+        <translation>ShowUserList opens a window: the host must create a QApplication first</translation>
+    </message>
+    <message>
+        <source>oUserInfo 必须是 NamedValues 对象</source>
+        <translation>oUserInfo must be a NamedValues object</translation>
+    </message>
+    <message>
+        <source>下标越界</source>
+        <translation>Subscript out of range</translation>
+    </message>
+    <message>
+        <source>其类工厂未创建对象（%1）</source>
+        <translation>its class factory made no object (%1)</translation>
+    </message>
+    <message>
+        <source>参数不可选</source>
+        <translation>Argument not optional</translation>
+    </message>
+    <message>
+        <source>对象不支持该属性或方法</source>
+        <translation>Object doesn't support this property or method</translation>
+    </message>
+    <message>
+        <source>对象变量或 With 块变量未设置</source>
+        <translation>Object variable or With block variable not set</translation>
+    </message>
+    <message>
+        <source>应用程序定义或对象定义错误</source>
+        <translation>Application-defined or object-defined error</translation>
+    </message>
+    <message>
+        <source>改为传统认证方式时必须输入密码。</source>
+        <translation>A password must be entered to switch to password login.</translation>
+    </message>
+    <message>
+        <source>无当前记录</source>
+        <translation>No current record</translation>
+    </message>
+    <message>
+        <source>无效使用 Null</source>
+        <translation>Invalid use of Null</translation>
+    </message>
+    <message>
+        <source>无效的过程调用或参数</source>
+        <translation>Invalid procedure call or argument</translation>
+    </message>
+    <message>
+        <source>无法加载其服务器（%1）</source>
+        <translation>its server cannot be loaded (%1)</translation>
+    </message>
+    <message>
+        <source>没有字段</source>
+        <translation>No field</translation>
+    </message>
+    <message>
+        <source>溢出</source>
+        <translation>Overflow</translation>
+    </message>
+    <message>
+        <source>类型不匹配</source>
+        <translation>Type mismatch</translation>
+    </message>
+    <message>
+        <source>类工厂未返回对象</source>
+        <translation>the factory answered no object</translation>
+    </message>
+    <message>
+        <source>索引越界</source>
+        <translation>Index out of bounds</translation>
+    </message>
+    <message>
+        <source>该类未注册</source>
+        <translation>the class is not registered</translation>
+    </message>
+    <message>
+        <source>部件不能创建对象</source>
+        <translation>Cannot create object</translation>
+    </message>
+    <message>
+        <source>错误的参数个数或无效的属性赋值</source>
+        <translation>Wrong number of arguments or invalid property assignment</translation>
+    </message>
 </context>
 </TS>

@@ -20,8 +20,10 @@ const QString kRegistryFile = u"registry.conf"_s;
 const QString kSettingsFolder = u"orb-usermgr"_s;
 
 [[noreturn]] void cannotCreate(const QString& progId, const QString& cause) {
-    throw AutomationError(ErrorNumber::CannotCreateObject,
-                          u"Cannot create object '%1': %2"_s.arg(progId, cause), progId);
+    throw AutomationError(
+        ErrorNumber::CannotCreateObject,
+        AutomationError::withDetails(ErrorNumber::CannotCreateObject, progId + u"，"_s + cause),
+        progId);
 }
 
 }  // namespace
@@ -102,22 +104,22 @@ ObjectPtr CreateRegisteredObject(const ClassRegistration& registration) {
     QString reason;
     const auto server = LoadInprocServer(registration.inprocServer, &reason);
     if (!server) {
-        cannotCreate(progId, u"its server cannot be loaded: "_s + reason);
+        cannotCreate(progId, u"无法加载其服务器（%1）"_s.arg(reason));
     }
     if (server->DllGetClassObject == nullptr) {
-        cannotCreate(progId, u"%1 has no entry point DllGetClassObject"_s.arg(server->path));
+        cannotCreate(progId, u"%1 没有入口点 DllGetClassObject"_s.arg(server->path));
     }
     ObjectPtr answer;
     HRESULT status = server->DllGetClassObject(registration.clsid, IID_IClassFactory, &answer);
     const auto factory = std::dynamic_pointer_cast<ClassFactory>(answer);
     if (Failed(status) || !factory) {
-        cannotCreate(progId, u"%1 gave no class factory for %2 (%3)"_s.arg(
+        cannotCreate(progId, u"%1 未提供 %2 的类工厂（%3）"_s.arg(
                                  server->path, GuidText(registration.clsid), HResultText(status)));
     }
     ObjectPtr object;
     status = factory->CreateInstance(nullptr, IID_IUnknown, &object);
     if (Failed(status) || !object) {
-        cannotCreate(progId, u"its class factory made no object (%1)"_s.arg(HResultText(status)));
+        cannotCreate(progId, u"其类工厂未创建对象（%1）"_s.arg(HResultText(status)));
     }
     return object;
 }

@@ -8,15 +8,10 @@ namespace orb {
 
 namespace {
 
-constexpr int kArgumentNotOptional = 449;
-constexpr int kWrongNumberOfArguments = 450;
-
 [[noreturn]] void memberNotSupported(const InterfaceInfo& info, const QString& what) {
-    throw AutomationError(
-        ErrorNumber::MemberNotSupported,
-        AutomationError::standardDescription(static_cast<int>(ErrorNumber::MemberNotSupported)) +
-            u": "_s + what,
-        info.name);
+    throw AutomationError(ErrorNumber::MemberNotSupported,
+                          AutomationError::withDetails(ErrorNumber::MemberNotSupported, what),
+                          info.name);
 }
 
 QString kindText(InvokeKind kind) {
@@ -82,12 +77,13 @@ Variant TypeInfoDispatch::Invoke(DispId memberId, InvokeKind kind,
                                QString::number(static_cast<uint32_t>(memberId), 16).toUpper()));
     }
     if (arguments.size() > member->params.size()) {
-        throw AutomationError(kWrongNumberOfArguments,
-                              u"Wrong number of arguments or invalid property assignment: "
-                              u"%1 takes at most %2, not %3"_s.arg(member->name)
-                                  .arg(member->params.size())
-                                  .arg(arguments.size()),
-                              info.name);
+        throw AutomationError(
+            ErrorNumber::WrongNumberOfArguments,
+            AutomationError::withDetails(ErrorNumber::WrongNumberOfArguments,
+                                         u"%1 最多接受 %2 个参数，而不是 %3 个"_s.arg(member->name)
+                                             .arg(member->params.size())
+                                             .arg(arguments.size())),
+            info.name);
     }
     Arguments received;
     received.reserve(member->params.size());
@@ -99,8 +95,10 @@ Variant TypeInfoDispatch::Invoke(DispId memberId, InvokeKind kind,
             received.append(param.defaultValue);
         } else {
             throw AutomationError(
-                kArgumentNotOptional,
-                u"Argument not optional: %1 of %2"_s.arg(param.name, member->name), info.name);
+                ErrorNumber::ArgumentNotOptional,
+                AutomationError::withDetails(ErrorNumber::ArgumentNotOptional,
+                                             u"%2 的 %1"_s.arg(param.name, member->name)),
+                info.name);
         }
     }
     return InvokeMember(*member, received);
@@ -113,10 +111,10 @@ Variant CallByName(const ObjectPtr& object, const QString& name, InvokeKind kind
     }
     const auto dispatch = std::dynamic_pointer_cast<Dispatch>(object);
     if (!dispatch) {
-        throw AutomationError(ErrorNumber::MemberNotSupported,
-                              AutomationError::standardDescription(
-                                  static_cast<int>(ErrorNumber::MemberNotSupported)) +
-                                  u": '%1' (the object cannot be called by name)"_s.arg(name));
+        throw AutomationError(
+            ErrorNumber::MemberNotSupported,
+            AutomationError::withDetails(ErrorNumber::MemberNotSupported,
+                                         u"'%1'（该对象不能按名称调用）"_s.arg(name)));
     }
     return dispatch->Invoke(dispatch->GetIDsOfNames(name), kind, arguments);
 }

@@ -1,7 +1,8 @@
 #include "automation/object_factory.h"
 
-#include <QHash>
 #include <mutex>
+
+#include <QHash>
 
 #include "automation/class_registry.h"
 
@@ -24,11 +25,11 @@ Registry& registry() {
 QString keyOf(const QString& progId) { return progId.toCaseFolded(); }
 
 [[noreturn]] void cannotCreate(const QString& progId, const QString& cause) {
-    QString description = u"Cannot create object '%1'"_s.arg(progId);
-    if (!cause.isEmpty()) {
-        description += u": "_s + cause;
-    }
-    throw AutomationError(ErrorNumber::CannotCreateObject, description, progId);
+    throw AutomationError(
+        ErrorNumber::CannotCreateObject,
+        AutomationError::withDetails(ErrorNumber::CannotCreateObject,
+                                     cause.isEmpty() ? progId : progId + u"，"_s + cause),
+        progId);
 }
 
 }  // namespace
@@ -59,7 +60,7 @@ ObjectPtr CreateObject(const QString& progId) {
         if (const auto registration = FindRegisteredClass(progId)) {
             return CreateRegisteredObject(*registration);
         }
-        cannotCreate(progId, u"the class is not registered"_s);
+        cannotCreate(progId, u"该类未注册"_s);
     }
     ObjectPtr object;
     try {
@@ -70,7 +71,7 @@ ObjectPtr CreateObject(const QString& progId) {
         cannotCreate(progId, QString::fromLocal8Bit(error.what()));
     }
     if (!object) {
-        cannotCreate(progId, u"the factory answered no object"_s);
+        cannotCreate(progId, u"类工厂未返回对象"_s);
     }
     return object;
 }

@@ -16,21 +16,35 @@ AutomationError::AutomationError(ErrorNumber number, QString description, QStrin
 QString AutomationError::standardDescription(int number) {
     switch (static_cast<ErrorNumber>(number)) {
         case ErrorNumber::InvalidProcedureCall:
-            return u"Invalid procedure call or argument"_s;
+            return u"无效的过程调用或参数"_s;
         case ErrorNumber::Overflow:
-            return u"Overflow"_s;
+            return u"溢出"_s;
+        case ErrorNumber::SubscriptOutOfRange:
+            return u"下标越界"_s;
         case ErrorNumber::TypeMismatch:
-            return u"Type mismatch"_s;
+            return u"类型不匹配"_s;
         case ErrorNumber::ObjectNotSet:
-            return u"Object variable not set"_s;
+            return u"对象变量或 With 块变量未设置"_s;
         case ErrorNumber::InvalidUseOfNull:
-            return u"Invalid use of Null"_s;
+            return u"无效使用 Null"_s;
         case ErrorNumber::CannotCreateObject:
-            return u"Cannot create object"_s;
+            return u"部件不能创建对象"_s;
         case ErrorNumber::MemberNotSupported:
-            return u"Object doesn't support this property or method"_s;
+            return u"对象不支持该属性或方法"_s;
+        case ErrorNumber::ArgumentNotOptional:
+            return u"参数不可选"_s;
+        case ErrorNumber::WrongNumberOfArguments:
+            return u"错误的参数个数或无效的属性赋值"_s;
+        case ErrorNumber::NoCurrentRecord:
+            return u"无当前记录"_s;
+        case ErrorNumber::IndexOutOfBounds:
+            return u"索引越界"_s;
     }
-    return u"Application-defined or object-defined error"_s;
+    return u"应用程序定义或对象定义错误"_s;
+}
+
+QString AutomationError::withDetails(ErrorNumber number, const QString& details) {
+    return standardDescription(static_cast<int>(number)) + u"："_s + details;
 }
 
 }  // namespace orb

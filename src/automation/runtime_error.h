@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QString>
 #include <exception>
+
+#include <QString>
 
 #include "automation/automation_export.h"
 
@@ -11,11 +12,16 @@ namespace orb {
 enum class ErrorNumber : int {
     InvalidProcedureCall = 5,
     Overflow = 6,
+    SubscriptOutOfRange = 9,
     TypeMismatch = 13,
     ObjectNotSet = 91,
     InvalidUseOfNull = 94,
     CannotCreateObject = 429,
     MemberNotSupported = 438,
+    ArgumentNotOptional = 449,
+    WrongNumberOfArguments = 450,
+    NoCurrentRecord = 3021,
+    IndexOutOfBounds = 35600,  // a list's item position outside the list
 };
 
 // The one error type that crosses the object model: number, description and source.
@@ -29,8 +35,12 @@ public:
     const QString& source() const noexcept { return m_source; }
     const char* what() const noexcept override { return m_what.constData(); }
 
-    // The runtime's own wording for a well-known number, or a generic text.
+    // The runtime's own wording for a well-known number, or a generic text. Like every
+    // text a person may see, it is Simplified Chinese; whoever shows it passes it through
+    // the localized-text lookup. A description with details is the standard wording, a
+    // full-width colon, then the details (see withDetails).
     static QString standardDescription(int number);
+    static QString withDetails(ErrorNumber number, const QString& details);
 
 private:
     int m_number;

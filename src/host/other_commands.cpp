@@ -9,6 +9,7 @@
 #include "host/host_commands.h"
 #include "host/host_commands_impl.h"
 #include "host/text_table.h"
+#include "i18n/language.h"
 #include "text/password_encoding.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -135,7 +136,7 @@ int RunCommand(const HostOptions& options, QTextStream& out, QTextStream& err, Q
     } catch (const CommandRefused& refused) {
         err << u"orb-usermgr: "_s << refused.message << u'\n';
     } catch (const AutomationError& error) {
-        err << u"orb-usermgr: "_s << error.description() << u'\n';
+        err << u"orb-usermgr: "_s << GetErrorText(error.description(), u"en"_s) << u'\n';
     }
     return errorExit;
 }

@@ -1,19 +1,20 @@
 #include "host/window_commands.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QImage>
 #include <QPainter>
 #include <QTreeView>
-#include <cstdio>
-#include <cstdlib>
 
 #include "automation/runtime_error.h"
 #include "component/component_state.h"
-#include "host/user_mgr_client.h"
 #include "host/command_support.h"
 #include "host/host_commands.h"
+#include "host/user_mgr_client.h"
 #include "i18n/language.h"
 #include "windows/user_info/frm_user_info.h"
 #include "windows/user_list/frm_user.h"
@@ -91,7 +92,7 @@ int RunWindow(const HostOptions& options, QTextStream& err) {
     } catch (const CommandRefused& refused) {
         err << u"orb-usermgr: "_s << refused.message << u'\n';
     } catch (const AutomationError& error) {
-        err << u"orb-usermgr: "_s << error.description() << u'\n';
+        err << u"orb-usermgr: "_s << GetErrorText(error.description(), u"en"_s) << u'\n';
     }
     return kExitRefused;
 }
@@ -112,7 +113,7 @@ int RunScreenshot(const HostOptions& options, QTextStream& out, QTextStream& err
     } catch (const CommandRefused& refused) {
         err << u"orb-usermgr: "_s << refused.message << u'\n';
     } catch (const AutomationError& error) {
-        err << u"orb-usermgr: "_s << error.description() << u'\n';
+        err << u"orb-usermgr: "_s << GetErrorText(error.description(), u"en"_s) << u'\n';
     }
     return kExitRefused;
 }
@@ -142,7 +143,7 @@ int RunFirstPaint(const HostOptions& options, QTextStream& err) {
         std::fflush(nullptr);
         std::_Exit(kExitOk);
     } catch (const AutomationError& error) {
-        err << u"orb-usermgr: "_s << error.description() << u'\n';
+        err << u"orb-usermgr: "_s << GetErrorText(error.description(), u"en"_s) << u'\n';
     }
     return kExitRefused;
 }

@@ -85,6 +85,22 @@ qsizetype leadingSpaces(const QString& text) {
 
 QString GetLangText(const QString& text) { return GetLangTextEx(text, 0, {}); }
 
+QString GetErrorText(const QString& description, const QString& code) {
+    const QString whole = GetLangTextEx(description, 0, code);
+    const qsizetype colon = description.indexOf(u'：');
+    if (whole != description || colon <= 0) {
+        return whole;
+    }
+    const QString wording = description.first(colon);
+    const QString shown = GetLangTextEx(wording, 0, code);
+    if (shown == wording) {
+        return description;
+    }
+    // In English the details follow a plain colon.
+    const bool english = code.isEmpty() ? GetLangID() == kLangEnglish : code == u"en"_s;
+    return shown + (english ? u": "_s : u"："_s) + description.sliced(colon + 1);
+}
+
 QString GetLangTextEx(const QString& text, int32_t method, const QString& code) {
     QString result = text;
     const PendingErrorKeeper keeper;

@@ -37,6 +37,11 @@ QString GetLangText(const QString& text);
 // code is empty. Spaces (U+0020 only) around the text are kept around the translation.
 QString GetLangTextEx(const QString& text, int32_t method, const QString& code);
 
+// The text to show for an error's description, in the language given by its code (empty:
+// the thread's language). A description with details ("溢出：FAccessMask") has its standard
+// wording looked up and its details kept as they are.
+QString GetErrorText(const QString& description, const QString& code = {});
+
 // The thread's language number (1, 2 or 3), asked of Q7LangInfo.LangInfo the first time.
 int32_t GetLangID();
 // "en" for 2, "cht" for 3, "chs" otherwise.

@@ -1,12 +1,13 @@
 #include "providers/frm_res_loader.h"
 
+#include <functional>
+
 #include <QAbstractButton>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QToolButton>
 #include <QWidget>
-#include <functional>
 
 #include "automation/runtime_error.h"
 #include "text/space_trim.h"
@@ -46,8 +47,7 @@ public:
     int32_t LBound() override { return 0; }
     QString Item(int32_t& index) override {
         if (index < 0 || index >= m_items.size()) {
-            throw AutomationError(WidgetFrmResLoader::kSubscriptOutOfRange,
-                                  u"Subscript out of range"_s);
+            throw AutomationError(ErrorNumber::SubscriptOutOfRange);
         }
         return m_items.at(index);
     }

@@ -12,10 +12,8 @@ namespace orb::store {
 
 namespace {
 
-constexpr int kNoCurrentRecord = 3021;
-
 [[noreturn]] void noCurrentRecord() {
-    throw AutomationError(kNoCurrentRecord, u"No current record"_s, kErrorSource.toString());
+    throw AutomationError(ErrorNumber::NoCurrentRecord, {}, kErrorSource.toString());
 }
 
 template <class T>
@@ -62,8 +60,10 @@ const StoreRecordset::Column& StoreRecordset::columnOf(const QString& name) cons
             m_statement->columnName(*found).compare(u"FAcctID"_s, Qt::CaseInsensitive) == 0;
         return m_columns.emplace_back(Column{name, *found, isShort});
     }
-    throw AutomationError(ErrorNumber::InvalidProcedureCall, u"No field "_s + name,
-                          kErrorSource.toString());
+    throw AutomationError(
+        ErrorNumber::InvalidProcedureCall,
+        AutomationError::withDetails(ErrorNumber::InvalidProcedureCall, u"没有字段 "_s + name),
+        kErrorSource.toString());
 }
 
 Variant StoreRecordset::fields(const QString& name) const {

@@ -89,15 +89,15 @@ private slots:
     void creationFromTheRegistryFailsWith429SayingWhy_data() {
         QTest::addColumn<QString>("registry");
         QTest::addColumn<QString>("cause");
-        QTest::newRow("no registration") << QString() << u"not registered"_s;
+        QTest::newRow("no registration") << QString() << u"该类未注册"_s;
         QTest::newRow("a ProgID without a server")
-            << registrationOf(u"Test.Gauge"_s, QString()) << u"not registered"_s;
+            << registrationOf(u"Test.Gauge"_s, QString()) << u"该类未注册"_s;
         QTest::newRow("a server that is not there")
             << registrationOf(u"Test.Gauge"_s, u"/nowhere/libgauge.so.1"_s)
             << u"/nowhere/libgauge.so.1"_s;
         QTest::newRow("a library that is no server")
             << registrationOf(u"Test.Gauge"_s, QStringLiteral(ORB_AUTOMATION_LIBRARY))
-            << u"has no entry point DllGetClassObject"_s;
+            << u"没有入口点 DllGetClassObject"_s;
     }
 
     void creationFromTheRegistryFailsWith429SayingWhy() {

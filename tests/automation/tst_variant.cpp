@@ -173,12 +173,18 @@ void TestVariant::errorsCarryNumberDescriptionAndSource() {
         int number;
         QString description;
     };
-    const Known known[] = {{5, u"Invalid procedure call or argument"_s},
-                           {6, u"Overflow"_s},
-                           {13, u"Type mismatch"_s},
-                           {91, u"Object variable not set"_s},
-                           {429, u"Cannot create object"_s},
-                           {438, u"Object doesn't support this property or method"_s}};
+    // Built in Chinese like every shown text; the windows pass them through the lookup.
+    const Known known[] = {{5, u"无效的过程调用或参数"_s},
+                           {6, u"溢出"_s},
+                           {9, u"下标越界"_s},
+                           {13, u"类型不匹配"_s},
+                           {91, u"对象变量或 With 块变量未设置"_s},
+                           {94, u"无效使用 Null"_s},
+                           {429, u"部件不能创建对象"_s},
+                           {438, u"对象不支持该属性或方法"_s},
+                           {3021, u"无当前记录"_s},
+                           {35600, u"索引越界"_s},
+                           {1234, u"应用程序定义或对象定义错误"_s}};
     for (const auto& [number, description] : known) {
         QCOMPARE(orb::AutomationError(number, QString()).description(), description);
     }

@@ -57,7 +57,7 @@ QString FakeResStringList::Item(int32_t& index) {
     m_log->record(u"Item(%1)"_s.arg(index));
     const qsizetype at = qsizetype(index) - m_lbound;
     if (at < 0 || at >= m_items.size() || m_items.at(at) == u"raise"_s) {
-        throw AutomationError(9, u"Subscript out of range"_s);
+        throw AutomationError(9, QString());
     }
     return m_items.at(at);
 }

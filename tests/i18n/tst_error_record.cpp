@@ -23,9 +23,9 @@ private slots:
 
         QTest::newRow("own description")
             << 1004 << u"Store offline"_s << 1004 << u"Store offline"_s;
-        QTest::newRow("runtime's wording") << 13 << QString() << 13 << u"Type mismatch"_s;
+        QTest::newRow("runtime's wording") << 13 << QString() << 13 << u"类型不匹配"_s;
         QTest::newRow("number 0 is an invalid call")
-            << 0 << QString() << 5 << u"Invalid procedure call or argument"_s;
+            << 0 << QString() << 5 << u"无效的过程调用或参数"_s;
     }
 
     void raiseFillsTheRecordAndThrows() {

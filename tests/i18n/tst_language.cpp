@@ -519,7 +519,7 @@ void TestLanguage::windowTextsFailureAnswersItsDescription_data() {
     QTest::addColumn<int>("failure");
     QTest::addColumn<QString>("answer");
     QTest::newRow("loader raises") << 0 << u"Permission denied"_s;
-    QTest::newRow("an item raises") << 1 << u"Subscript out of range"_s;
+    QTest::newRow("an item raises") << 1 << AutomationError::standardDescription(9);
     QTest::newRow("no list") << 2 << AutomationError::standardDescription(91);
     QTest::newRow("no loader") << 3 << AutomationError::standardDescription(91);
 }

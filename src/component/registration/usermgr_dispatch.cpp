@@ -21,7 +21,8 @@ NamedValuesPtr namedValues(const Variant& value) {
     auto values = std::dynamic_pointer_cast<NamedValues>(object);
     if (object && !values) {
         throw AutomationError(ErrorNumber::TypeMismatch,
-                              u"Type mismatch: oUserInfo must be a NamedValues object"_s,
+                              AutomationError::withDetails(ErrorNumber::TypeMismatch,
+                                                           u"oUserInfo 必须是 NamedValues 对象"_s),
                               progid::UserMgr);
     }
     return values;
@@ -31,10 +32,11 @@ NamedValuesPtr namedValues(const Variant& value) {
 // process instead of failing the call.
 void requireWidgetApplication() {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
-        throw AutomationError(ErrorNumber::InvalidProcedureCall,
-                              u"ShowUserList opens a window: the host must create a "
-                              u"QApplication first"_s,
-                              progid::UserMgr);
+        throw AutomationError(
+            ErrorNumber::InvalidProcedureCall,
+            AutomationError::withDetails(ErrorNumber::InvalidProcedureCall,
+                                         u"ShowUserList 要打开窗口，宿主须先创建 QApplication"_s),
+            progid::UserMgr);
     }
 }
 

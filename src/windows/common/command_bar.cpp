@@ -17,7 +17,7 @@ namespace {
 
 [[noreturn]] void unknown(const QString& what) {
     throw AutomationError(ErrorNumber::InvalidProcedureCall,
-                          u"Invalid procedure call or argument: "_s + what);
+                          AutomationError::withDetails(ErrorNumber::InvalidProcedureCall, what));
 }
 
 }  // namespace

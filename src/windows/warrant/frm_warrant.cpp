@@ -358,7 +358,7 @@ void frmWarrant::clearTree() {
 }
 
 void frmWarrant::reportFailure(const QString& description) {
-    MsgBox(description, mb::OKOnly | mb::Exclamation, messageTitle());
+    MsgBox(GetErrorText(description), mb::OKOnly | mb::Exclamation, messageTitle());
 }
 
 QTreeWidgetItem* frmWarrant::Node(const QString& key) const {
