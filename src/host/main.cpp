@@ -4,14 +4,12 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QLibraryInfo>
 #include <QTextStream>
-#include <QTranslator>
 
 #include "automation/object_factory.h"
-#include "component/registration/register_component.h"
 #include "component/component_state.h"
 #include "component/prog_ids.h"
+#include "component/registration/register_component.h"
 #include "host/host_commands.h"
 #include "host/window_commands.h"
 #include "i18n/language.h"
@@ -20,6 +18,7 @@
 #include "providers/register_window_providers.h"
 #include "store/register_store.h"
 #include "sys/product_path.h"
+#include "windows/common/qt_translations.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -42,16 +41,6 @@ void releaseThreadState() {
     orb::ReleaseComponentState();
     orb::ReleaseLanguageState();
     orb::ReleaseProductPathState();
-}
-
-// Qt's own texts (the Yes and No of a question) in the installation's language.
-void loadQtTranslations(QApplication& app, QTranslator& translator) {
-    const QString code = orb::GetLangCode();
-    const QString locale = code == u"cht"_s ? u"zh_TW"_s : code == u"en"_s ? QString() : u"zh_CN"_s;
-    if (!locale.isEmpty() &&
-        translator.load(u"qtbase_"_s + locale, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        app.installTranslator(&translator);
-    }
 }
 
 // Commands that work with the component need it registered, as an installer leaves it.
@@ -79,8 +68,7 @@ int runWithWindows(int argc, char* argv[], const orb::host::HostOptions& options
     registerComponents(options.store);
     orb::RegisterWindowProviders();
     orb::RegisterHelpProvider();
-    QTranslator qtTexts;
-    loadQtTranslations(app, qtTexts);
+    orb::InstallQtTranslations();
 
     int status = 0;
     if (!options.screenshot.isEmpty()) {

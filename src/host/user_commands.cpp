@@ -136,14 +136,18 @@ int RunSetUser(const HostOptions& options, CommandContext& context, QTextStream&
         if (TrimSpaces(input.password).isEmpty()) {
             throw CommandRefused{u"the password on standard input is empty; nothing was changed"_s};
         }
+    } else if (input.loginMethod == LoginMethod::Password && user.safeMode != 0) {
+        // A token login keeps no password: switched without one, the user could not log in.
+        throw CommandRefused{
+            u"user '%1' logs in with a token and has no password: give one with "
+            u"--password-stdin to switch to password login; nothing was changed"_s.arg(user.name)};
     }
     input.description = options.description.value_or(user.description);
     input.forbidden = options.disabled.value_or(user.forbidden);
     input.lastUpdatedUser = context.currentUser;
     input.now = QDateTime::currentDateTime();
 
-    if (const int16_t answer = context.mgr.UpdateUser(BuildUpdateUserValues(input));
-        answer != 0) {
+    if (const int16_t answer = context.mgr.UpdateUser(BuildUpdateUserValues(input)); answer != 0) {
         throw CommandRefused{SaveRefusalText(answer, user.name)};
     }
     out << u"updated user %1 '%2'\n"_s.arg(user.id).arg(user.name);

@@ -89,8 +89,9 @@ private slots:
         expectOneErrorLine(refused);
         QVERIFY2(refused.err.contains(u"orb-usermgr register"_s), qPrintable(refused.err));
         // Encoding a password needs no component.
-        QCOMPARE(run({u"encode-password"_s}, "x", {u"ORB_SETTINGS_DIR="_s + elsewhere.path()}).status,
-                 0);
+        QCOMPARE(
+            run({u"encode-password"_s}, "x", {u"ORB_SETTINGS_DIR="_s + elsewhere.path()}).status,
+            0);
     }
 
     void aNewStoreListsTheBuiltInAdministrator() {
@@ -190,6 +191,11 @@ private slots:
         QCOMPARE(bob[u"FSafeMode"_s].toInt(), 2);
         // A token login keeps no password.
         QCOMPARE(run({u"verify-password"_s, u"bob"_s}, "pw\n").status, 1);
+        // Back to password login without a password would lock bob out: refused, unchanged.
+        const Run locked = run({u"set-user"_s, u"bob"_s, u"--login"_s, u"password"_s});
+        expectOneErrorLine(locked);
+        QVERIFY2(locked.err.contains(u"--password-stdin"_s), qPrintable(locked.err));
+        QCOMPARE(userNamed(u"bob"_s)[u"FSafeMode"_s].toInt(), 2);
         QCOMPARE(run({u"set-user"_s, u"bob"_s, u"--login"_s, u"password"_s, u"--password-stdin"_s},
                      "new\n")
                      .status,

@@ -326,8 +326,8 @@ private slots:
         QVERIFY(m_messages.isEmpty());
     }
 
-    void propertiesAndDoubleClickOpenTheSelectedUser() {
-        m_mask = 0;  // no rights: properties is disabled, a double click still opens it
+    void doubleClickOpensTheSelectedUserOnlyWithTheRightToEdit() {
+        m_mask = 0;  // no rights: properties is disabled, and so is the double click
         auto window = openAs(7);
         click(*window, 3);
         QVERIFY(!window->ABar->isToolEnabled(u"mnuProperties"_s));
@@ -337,6 +337,12 @@ private slots:
             shown.append({info->windowTitle(), info->lEditFlag, info->lUserID});
             info->Hide();
         });
+        window->lstUser_DblClick();
+        QVERIFY(shown.isEmpty());
+
+        m_mask = 128;
+        window = openAs(7);
+        click(*window, 3);
         window->lstUser_DblClick();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].caption, u"用户属性 - bob"_s);

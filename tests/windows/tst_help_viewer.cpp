@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QTest>
 #include <QTextBrowser>
 
@@ -50,7 +51,7 @@ private slots:
 
     void showHelpOpensOneWindowCreatedByProgId() {
         orb::RegisterHelpProvider();
-        const auto help = orb::CreateObjectAs<orb::HelpComponent>(orb::progid::Help);
+        auto help = orb::CreateObjectAs<orb::HelpComponent>(orb::progid::Help);
         help->ShowHELP(380007, 0, QString(), 0, 0, 2);
         help->ShowHELP(380007, 0, QString(), 0, 0, 2);
         QList<QDialog*> windows;
@@ -62,8 +63,10 @@ private slots:
         QCOMPARE(windows.size(), 1);
         QCOMPARE(windows[0]->windowTitle(), u"系统用户管理"_s);
         QVERIFY(!windows[0]->findChild<QTextBrowser*>()->toPlainText().isEmpty());
-        windows[0]->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Releasing the component, as its window's unload does, takes the help away.
+        QPointer<QDialog> shown = windows[0];
+        help.reset();
+        QVERIFY(shown.isNull());
     }
 };
 

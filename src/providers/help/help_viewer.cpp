@@ -2,7 +2,9 @@
 
 #include <mutex>
 
+#include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QPointer>
 #include <QTextBrowser>
@@ -18,17 +20,10 @@ static void initHelpResources() { Q_INIT_RESOURCE(help); }
 
 namespace orb {
 
-namespace {
-
-// One help window per thread, reused for every topic.
-QPointer<QDialog>& helpWindow() {
-    thread_local QPointer<QDialog> window;
-    return window;
+HelpViewer::~HelpViewer() {
+    // The help goes with the window that asked for it.
+    delete m_window.data();
 }
-
-}  // namespace
-
-HelpViewer::~HelpViewer() = default;
 
 QString HelpViewer::TopicPage(int32_t topic, const QString& languageCode) {
     static std::once_flag resourcesLoaded;
@@ -38,33 +33,43 @@ QString HelpViewer::TopicPage(int32_t topic, const QString& languageCode) {
         page.setFileName(u":/help/%1.chs.html"_s.arg(topic));
     }
     if (!page.open(QIODevice::ReadOnly)) {
-        throw AutomationError(ErrorNumber::InvalidProcedureCall,
-                              u"There is no help for topic %1"_s.arg(topic),
-                              u"Q7CHMResTool.ClsCHMHelp"_s);
+        throw AutomationError(
+            ErrorNumber::InvalidProcedureCall,
+            AutomationError::withDetails(ErrorNumber::InvalidProcedureCall, QString::number(topic)),
+            u"Q7CHMResTool.ClsCHMHelp"_s);
     }
     return QString::fromUtf8(page.readAll());
 }
 
 void HelpViewer::ShowHELP(int32_t topic, int16_t, const QString&, int16_t, int16_t, int16_t) {
     const QString html = TopicPage(topic, GetLangCode());
-    QPointer<QDialog>& window = helpWindow();
-    if (!window) {
-        window = new QDialog;
-        window->setObjectName(u"helpWindow"_s);
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->resize(640, 520);
-        auto* browser = new QTextBrowser(window);
+    if (!m_window) {
+        // Owned by the window that asked (a modal window blocks every window but its own),
+        // so the help can be read, scrolled and closed while that window is open.
+        QWidget* owner = QApplication::activeModalWidget();
+        if (!owner) {
+            owner = QApplication::activeWindow();
+        }
+        m_window = new QDialog(owner, Qt::Window);
+        m_window->setObjectName(u"helpWindow"_s);
+        m_window->setWindowModality(Qt::NonModal);
+        m_window->resize(640, 520);
+        auto* browser = new QTextBrowser(m_window);
         browser->setObjectName(u"helpText"_s);
-        auto* layout = new QVBoxLayout(window);
+        auto* close = new QDialogButtonBox(QDialogButtonBox::Close, m_window);
+        close->setObjectName(u"helpButtons"_s);
+        QObject::connect(close, &QDialogButtonBox::rejected, m_window, &QDialog::close);
+        auto* layout = new QVBoxLayout(m_window);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(browser);
+        layout->addWidget(close);
     }
-    auto* browser = window->findChild<QTextBrowser*>(u"helpText"_s);
+    auto* browser = m_window->findChild<QTextBrowser*>(u"helpText"_s);
     browser->setHtml(html);
-    window->setWindowTitle(browser->documentTitle());
-    window->show();
-    window->raise();
-    window->activateWindow();
+    m_window->setWindowTitle(browser->documentTitle());
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
 }
 
 }  // namespace orb

@@ -1,7 +1,12 @@
 #include "windows/user_info/frm_user_info.h"
 
+#include <utility>
+
 #include <QButtonGroup>
+#include <QEvent>
+#include <QFocusEvent>
 #include <QStyle>
+#include <QStyleOptionGroupBox>
 
 #include "automation/object_factory.h"
 #include "component/component_state.h"
@@ -139,12 +144,16 @@ void frmUserInfo::createControls() {
             }
         });
     }
+    // The password box of a stored user holds a placeholder at its length limit: however the
+    // box is reached, the whole text is selected, so typing replaces it.
+    txtPassword->installEventFilter(this);
     connect(cmdOK, &QPushButton::clicked, this, &frmUserInfo::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmUserInfo::cmdCancel_Click);
 }
 
 void frmUserInfo::Form_Load() {
     LoadFrmTexts(this, nullptr);
+    fitToTexts();
     bResult = false;
     if (lEditFlag == 1) {
         txtUserName->setEnabled(true);
@@ -169,18 +178,74 @@ void frmUserInfo::FillUserInfo() {
         return;
     }
     txtUserName->setText(CStr(user->fields(u"FName"_s)));
-    QString description = CStr(user->fields(u"FDescription"_s));
-    if (lUserID == kAdministrator) {
-        description = GetLangText(description);
-    }
-    txtDescription->SetText(description);
+    m_storedDescription = CStr(user->fields(u"FDescription"_s));
+    m_shownDescription =
+        lUserID == kAdministrator ? GetLangText(m_storedDescription) : m_storedDescription;
+    txtDescription->SetText(m_shownDescription);
     chkForbidden->setCheckState(CBool(user->fields(u"FForbidden"_s)) ? Qt::Checked : Qt::Unchecked);
     const int16_t method = CInt(user->fields(u"FSafeMode"_s));
     if (method < 0 || method > 2) {
-        throw AutomationError(35600, u"Index out of bounds"_s);
+        throw AutomationError(ErrorNumber::IndexOutOfBounds);
     }
     optWarrant[method]->setChecked(true);
+    m_storedLoginMethod = method;
     m_passwordTag = CStr(user->fields(u"FPassword"_s));
+}
+
+void frmUserInfo::fitToTexts() {
+    // The frame's title takes what this style needs: what lies in the frame moves below it.
+    QStyleOptionGroupBox frame;
+    frame.initFrom(framLogin);
+    frame.text = framLogin->title();
+    frame.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    const int titleBottom =
+        framLogin->style()
+            ->subControlRect(QStyle::CC_GroupBox, &frame, QStyle::SC_GroupBoxLabel, framLogin)
+            .bottom();
+    if (const int below = titleBottom + 2 - optWarrant[0]->y(); below > 0) {
+        for (QWidget* inside : framLogin->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            inside->move(inside->x(), inside->y() + below);
+        }
+    }
+    // A translated label may be longer than the room before its box: the box then starts
+    // after the label and keeps its right edge.
+    constexpr int kGap = 6;
+    for (const auto& [label, box] : {std::pair<QWidget*, QWidget*>{lblUserNam, txtUserName},
+                                     {lblDescription, txtDescription},
+                                     {Label1, txtPassword}}) {
+        const int labelEnd = label->x() + label->sizeHint().width();
+        if (const int overlap = labelEnd + kGap - box->x(); overlap > 0) {
+            box->setGeometry(box->x() + overlap, box->y(), box->width() - overlap, box->height());
+        }
+    }
+}
+
+bool frmUserInfo::eventFilter(QObject* watched, QEvent* event) {
+    if (isLoaded() && watched == txtPassword) {
+        switch (event->type()) {
+            case QEvent::FocusIn:
+                txtPassword->selectAll();
+                // The click that brought the focus would place the caret and drop the
+                // selection: that press is kept from the box.
+                m_passwordFocusByClick =
+                    static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
+                break;
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+                if (std::exchange(m_passwordFocusByClick, false)) {
+                    txtPassword->selectAll();
+                    return true;
+                }
+                break;
+            case QEvent::FocusOut:
+            case QEvent::KeyPress:
+                m_passwordFocusByClick = false;
+                break;
+            default:
+                break;
+        }
+    }
+    return UserInfoDialogBase::eventFilter(watched, event);
 }
 
 void frmUserInfo::optWarrant_Click(int index) {
@@ -269,19 +334,31 @@ bool frmUserInfo::AddUser() {
         UserName = name;
         return true;
     } catch (const AutomationError& error) {
-        showMessage(GetLangText(u"新增用户失败:"_s) + error.description());
+        showMessage(GetLangText(u"新增用户失败:"_s) + GetErrorText(error.description()));
         return false;
     }
 }
 
 bool frmUserInfo::UpdateUser() {
     try {
+        const int method = selectedLoginMethod();
+        if (method == 0 && m_storedLoginMethod != 0 && TrimSpaces(txtPassword->text()).isEmpty()) {
+            // Without a password a user switched to password login could never log in again.
+            showMessage(GetLangText(u"改为传统认证方式时必须输入密码。"_s));
+            txtPassword->setFocus();
+            return false;
+        }
         UserUpdateInput input;
         input.userID = lUserID;
-        input.loginMethod = static_cast<LoginMethod>(selectedLoginMethod());
+        input.loginMethod = static_cast<LoginMethod>(method);
         input.password = txtPassword->text();
         input.passwordTag = m_passwordTag;
-        input.description = txtDescription->Text();
+        // The box shows the built-in user's description translated; left as shown, the
+        // stored text is kept rather than replaced by this installation's translation.
+        const QString description = txtDescription->Text();
+        input.description = description == m_shownDescription && !m_shownDescription.isNull()
+                                ? m_storedDescription
+                                : description;
         input.forbidden = chkForbidden->checkState() == Qt::Checked;
         input.lastUpdatedUser = CurrentUserID();
         input.now = QDateTime::currentDateTime();
@@ -293,7 +370,7 @@ bool frmUserInfo::UpdateUser() {
         bResult = true;
         return true;
     } catch (const AutomationError& error) {
-        showMessage(GetLangText(u"更新用户信息失败:"_s) + error.description());
+        showMessage(GetLangText(u"更新用户信息失败:"_s) + GetErrorText(error.description()));
         return false;
     }
 }

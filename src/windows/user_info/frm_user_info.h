@@ -56,9 +56,12 @@ public:
 protected:
     void createControls() override;
     void Form_Load() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool AddUser();
+    // Moves controls apart where the language's texts or the style need more room.
+    void fitToTexts();
     // The index of the first selected login-method button.
     int selectedLoginMethod() const;
     void enableOK() { cmdOK->setEnabled(true); }
@@ -66,6 +69,11 @@ private:
     void showMessage(const QString& text);
 
     QString m_passwordTag;
+    // What FillUserInfo read and showed, for the save to tell an untouched box.
+    int m_storedLoginMethod = 0;
+    bool m_passwordFocusByClick = false;
+    QString m_storedDescription;
+    QString m_shownDescription;
 };
 
 }  // namespace orb

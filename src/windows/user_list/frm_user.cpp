@@ -91,6 +91,10 @@ void frmUser::createControls() {
     connect(lstUser, &QTreeView::clicked, this, [this](const QModelIndex& index) {
         runHandler([&] { lstUser_ItemClick(index.row() + 1); });
     });
+    // However the selection changes (a left or right click, a key, the program), the tools
+    // follow the user now selected.
+    connect(lstUser->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { runHandler([&] { clickSelected(); }); });
     connect(lstUser, &QTreeView::doubleClicked, this,
             [this] { runHandler([&] { lstUser_DblClick(); }); });
 
@@ -277,7 +281,13 @@ void frmUser::lstUser_ItemClick(int position) {
     }
 }
 
-void frmUser::lstUser_DblClick() { ABar_ToolClick(u"mnuProperties"_s); }
+void frmUser::lstUser_DblClick() {
+    // A double click is a shortcut for the properties command, never a way around its
+    // permission: it runs the command only when the current user may use it.
+    if (ABar->isToolEnabled(u"mnuProperties"_s)) {
+        ABar_ToolClick(u"mnuProperties"_s);
+    }
+}
 
 void frmUser::lstUser_MouseUp(int button, int, double, double) {
     if (button == 2) {
@@ -376,7 +386,10 @@ void frmUser::ABar_ToolClick(const QString& toolName) {
             warrant->ShowModal();
             warrant.reset();
         } else if (toolName == u"mnuRefresh"_s) {
+            // The user selected before stays selected, found by id; else the first one.
             LoadUserList(QString());
+            selectUserOrFirst(selectedID);
+            clickSelected();
         } else if (toolName == u"mnuExit"_s) {
             Unload();
         }
@@ -387,8 +400,20 @@ void frmUser::ABar_ToolClick(const QString& toolName) {
     }
 }
 
+void frmUser::selectUserOrFirst(int32_t userID) {
+    for (int position = 1; position <= ListCount(); ++position) {
+        if (m_items->item(position - 1).id == userID) {
+            SelectPosition(position);
+            return;
+        }
+    }
+    if (ListCount() > 0) {
+        SelectPosition(1);
+    }
+}
+
 void frmUser::reportError(const QString& description) {
-    MsgBox(description, mb::OKOnly | mb::Exclamation, messageTitle());
+    MsgBox(GetErrorText(description), mb::OKOnly | mb::Exclamation, messageTitle());
 }
 
 void frmUser::runHandler(const std::function<void()>& handler) {
@@ -406,7 +431,7 @@ int frmUser::ListCount() const { return m_items ? m_items->count() : 0; }
 
 const UserListItem& frmUser::ListItem(int position) const {
     if (position < 1 || position > ListCount()) {
-        throw AutomationError(35600, u"Index out of bounds"_s);
+        throw AutomationError(ErrorNumber::IndexOutOfBounds);
     }
     return m_items->item(position - 1);
 }
@@ -455,14 +480,6 @@ bool frmUser::eventFilter(QObject* watched, QEvent* event) {
         });
         if (used || key->key() == Qt::Key_F1) {
             return true;
-        }
-    } else if (event->type() == QEvent::KeyRelease && watched == lstUser) {
-        // Moving through the list with the keyboard counts as clicking the item reached.
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Home ||
-             key == Qt::Key_End || key == Qt::Key_PageUp || key == Qt::Key_PageDown) &&
-            lstUser->currentIndex().isValid()) {
-            runHandler([&] { lstUser_ItemClick(lstUser->currentIndex().row() + 1); });
         }
     } else if (watched == lstUser->viewport() && event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);

@@ -77,6 +77,8 @@ private:
     void reportError(const QString& description);
     int selectedPositionOrError() const;  // error 91 when nothing is selected
     void clickSelected();
+    // Selects the user with this id, else the first item of a list that has any.
+    void selectUserOrFirst(int32_t userID);
 
     QPointer<QWidget> m_client;
     QPointer<UserListModel> m_items;

@@ -1,0 +1,596 @@
+// The windows driven the way people drive them: the menu opened by its access key, a right
+// click on an item, a double click, F1, clicks on the tool band and on the dialogs' own
+// controls, on a real store with the real dialogs and help. Nothing here calls a handler.
+
+#include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyleOptionGroupBox>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolBar>
+#include <QWindow>
+
+#include "automation/object_factory.h"
+#include "component/component_state.h"
+#include "component/cusermgr.h"
+#include "component/prog_ids.h"
+#include "component/user_info_values.h"
+#include "i18n/language.h"
+#include "providers/help/register_help.h"
+#include "providers/register_providers.h"
+#include "store/register_store.h"
+#include "store_test_support.h"
+#include "text/password_encoding.h"
+#include "windows/common/message_box.h"
+#include "windows/common/modal_show.h"
+#include "windows/common/qt_translations.h"
+#include "windows/user_info/frm_user_info.h"
+#include "windows/user_list/frm_user.h"
+#include "windows/warrant/frm_warrant.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class TokenComponent : public orb::Object {};
+
+bool verify(const QString& name, const QString& password) {
+    QString user = name;
+    QString form = orb::EncodePassword(password);
+    return orb::CBool(orb::GetUserService()->VerifyPassword(user, form));
+}
+
+int32_t addStoredUser(const QString& name, orb::LoginMethod method = orb::LoginMethod::Password,
+                      const QString& password = u"pw"_s) {
+    orb::NewUserInput input;
+    input.name = name;
+    input.loginMethod = method;
+    input.password = password;
+    input.description = name + u" 的描述"_s;
+    input.creator = 1;
+    input.now = QDateTime::currentDateTime();
+    orb::cUserMgr mgr;
+    if (mgr.NewUser(orb::BuildNewUserValues(input)) != 0) {
+        return 0;
+    }
+    const auto rows = orb::test::ReadRows(mgr.GetUsers(0, name), {u"FUserID"_s});
+    return rows.isEmpty() ? 0 : orb::CLng(rows[0].value(u"FUserID"_s));
+}
+
+int positionOf(const orb::frmUser& window, const QString& name) {
+    for (int position = 1; position <= window.ListCount(); ++position) {
+        if (window.ListItem(position).text == name) {
+            return position;
+        }
+    }
+    return 0;
+}
+
+QPoint itemCentre(const orb::frmUser& window, int position) {
+    return window.lstUser->visualRect(window.lstUser->model()->index(position - 1, 0)).center();
+}
+
+void clickItem(orb::frmUser& window, int position, Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mouseClick(window.lstUser->viewport(), button, {}, itemCentre(window, position));
+}
+
+// A click on the tool of the tool band, where a person clicks it.
+void clickTool(orb::frmUser& window, const QString& tool) {
+    QAction* action = window.ABar->bandAction(u"Band1"_s, tool);
+    QWidget* button = window.ABar->toolBand()->widgetForAction(action);
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+QMenu* popUser(orb::frmUser& window) { return window.ABar->popupBand(u"popUser"_s); }
+
+// Alt and the menu's access key, then the entry's access key in the menu that drops down.
+void chooseFromUserMenu(orb::frmUser& window, Qt::Key entry) {
+    QTest::keyClick(&window, Qt::Key_U, Qt::AltModifier);
+    QMenu* menu = popUser(window);
+    QTRY_VERIFY(menu->isVisible());
+    QTest::keyClick(menu, entry);
+}
+
+QList<bool> userToolStates(const orb::frmUser& window) {
+    QList<bool> states;
+    for (const QString& tool : {u"mnuAdd"_s, u"mnuProperties"_s, u"mnuDelete"_s, u"mnuWarrant"_s}) {
+        states << window.ABar->isToolEnabled(tool);
+    }
+    return states;
+}
+
+QDialog* helpWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == u"helpWindow"_s && widget->isVisible()) {
+            return qobject_cast<QDialog*>(widget);
+        }
+    }
+    return nullptr;
+}
+
+// A mouse click delivered through the window system, where a modal window blocks others.
+void systemClick(QWidget* target) {
+    QWindow* window = target->window()->windowHandle();
+    QVERIFY(window);
+    const QPoint at = target->mapTo(target->window(), target->rect().center());
+    QTest::mouseClick(window, Qt::LeftButton, {}, at);
+}
+
+}  // namespace
+
+class TestWindowsByInput : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<orb::test::TemporaryStore> m_store;
+    QList<orb::ShownMessage> m_messages;
+    int m_answer = orb::mb::Yes;
+    int m_dialogsShown = 0;
+
+    std::unique_ptr<orb::frmUser> openList(int32_t currentUser) {
+        orb::cUserMgr().UserID(currentUser);
+        auto window = std::make_unique<orb::frmUser>();
+        window->Load();
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get())) {
+            qWarning("the user list was not exposed");
+        }
+        return window;
+    }
+
+    // Every dialog a command opens is counted, then handled by `act`.
+    void onDialog(std::function<void(QDialog*)> act) {
+        orb::SetModalShowHook([this, act = std::move(act)](QDialog* shown) {
+            ++m_dialogsShown;
+            // Shown as a person sees it: the active window, where typing goes.
+            shown->activateWindow();
+            if (!QTest::qWaitForWindowActive(shown)) {
+                qWarning("the dialog did not become active");
+            }
+            act(shown);
+        });
+    }
+
+    static void useLanguage(const QByteArray& code) {
+        qputenv("ORB_LANG", code);
+        orb::ReleaseLanguageState();
+    }
+
+private slots:
+    void init() {
+        m_store = std::make_unique<orb::test::TemporaryStore>();
+        orb::ReleaseComponentState();
+        orb::RegisterProviders();
+        orb::RegisterHelpProvider();
+        orb::store::RegisterStoreServices(m_store->options());
+        orb::cUserMgr().UserID(1);
+        m_messages.clear();
+        m_answer = orb::mb::Yes;
+        m_dialogsShown = 0;
+        orb::SetMessageBoxHook([this](const orb::ShownMessage& message) {
+            m_messages << message;
+            return m_answer;
+        });
+        onDialog([](QDialog* shown) { shown->close(); });
+    }
+
+    void cleanup() {
+        orb::SetMessageBoxHook({});
+        orb::SetModalShowHook({});
+        orb::ObjectFactoryRegistry::unregisterFactory(orb::progid::TokenAuthentication);
+        useLanguage({});
+        orb::ReleaseComponentState();
+        m_store.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // 用户(U) → 退出(X), 退出 in the right-click menu and on the tool band each close the
+    // window from inside the menu's or button's own event.
+    void everyExitClosesTheWindow_data() {
+        QTest::addColumn<int>("way");
+        QTest::newRow("menu Alt+U, X") << 0;
+        QTest::newRow("right-click menu, X") << 1;
+        QTest::newRow("tool band") << 2;
+        QTest::newRow("close box") << 3;
+    }
+    void everyExitClosesTheWindow() {
+        QFETCH(int, way);
+        auto window = openList(1);
+        switch (way) {
+            case 0:
+                chooseFromUserMenu(*window, Qt::Key_X);
+                break;
+            case 1:
+                clickItem(*window, 1, Qt::RightButton);
+                QTRY_VERIFY(popUser(*window)->isVisible());
+                QTest::keyClick(popUser(*window), Qt::Key_X);
+                break;
+            case 2:
+                clickTool(*window, u"mnuExit"_s);
+                break;
+            case 3:
+                window->close();
+                break;
+        }
+        QVERIFY(!window->isLoaded());
+        QVERIFY(!window->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!window->lstUser);
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    // Cancel, OK and the permission dialog's exit each end their dialog from their own click.
+    void dialogsEndFromTheirOwnButtons() {
+        addStoredUser(u"bob"_s);
+        auto window = openList(1);
+        clickItem(*window, positionOf(*window, u"bob"_s));
+        onDialog([](QDialog* shown) {
+            QTest::mouseClick(qobject_cast<orb::frmUserInfo*>(shown)->cmdCancel, Qt::LeftButton);
+        });
+        chooseFromUserMenu(*window, Qt::Key_N);
+        onDialog([](QDialog* shown) {
+            QTest::mouseClick(qobject_cast<orb::frmWarrant*>(shown)->cmdExit, Qt::LeftButton);
+        });
+        chooseFromUserMenu(*window, Qt::Key_A);
+        onDialog([](QDialog* shown) {
+            auto* dialog = qobject_cast<orb::frmUserInfo*>(shown);
+            QTest::mouseClick(dialog->chkForbidden, Qt::LeftButton);
+            QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+            QVERIFY(!dialog->isVisible());
+        });
+        chooseFromUserMenu(*window, Qt::Key_P);
+        QCOMPARE(m_dialogsShown, 3);
+        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(window->ListItem(window->SelectedPosition()).text, u"bob"_s);
+    }
+
+    // Whatever selects a user leaves the tools as a click on that user does: a system user
+    // can be neither deleted nor authorized.
+    void theToolsFollowTheSelectionHoweverItChanges_data() {
+        QTest::addColumn<int>("way");
+        QTest::newRow("right click") << 0;
+        QTest::newRow("arrow key") << 1;
+        QTest::newRow("Home key") << 2;
+    }
+    void theToolsFollowTheSelectionHoweverItChanges() {
+        QFETCH(int, way);
+        addStoredUser(u"bob"_s);
+        auto window = openList(1);
+        const int admin = positionOf(*window, u"admin"_s);
+        const int bob = positionOf(*window, u"bob"_s);
+        QCOMPARE(admin, 1);
+        clickItem(*window, bob);
+        QCOMPARE(userToolStates(*window), (QList<bool>{true, true, true, true}));
+        switch (way) {
+            case 0:
+                clickItem(*window, admin, Qt::RightButton);
+                QTRY_VERIFY(popUser(*window)->isVisible());
+                break;
+            case 1:
+                QTest::keyClick(window->lstUser, Qt::Key_Up);
+                break;
+            case 2:
+                QTest::keyClick(window->lstUser, Qt::Key_Home);
+                break;
+        }
+        QCOMPARE(window->SelectedPosition(), admin);
+        QCOMPARE(userToolStates(*window), (QList<bool>{true, true, false, false}));
+        if (way == 0) {
+            // 授权(A) in the open menu does nothing for the administrator.
+            QTest::keyClick(popUser(*window), Qt::Key_A);
+            QCOMPARE(m_dialogsShown, 0);
+        }
+        // Back to an ordinary user by key: everything the administrator may do comes back.
+        QTest::keyClick(window->lstUser, Qt::Key_Down);
+        QCOMPARE(userToolStates(*window), (QList<bool>{true, true, true, true}));
+    }
+
+    // A double click opens the properties only for someone allowed to use them.
+    void aDoubleClickNeedsThePropertiesRight_data() {
+        QTest::addColumn<int32_t>("mask");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("no grant") << -1 << false;
+        QTest::newRow("authorize only (256)") << 256 << false;
+        QTest::newRow("manage users (128)") << 128 << true;
+    }
+    void aDoubleClickNeedsThePropertiesRight() {
+        QFETCH(int32_t, mask);
+        QFETCH(bool, opens);
+        const int32_t clerk = addStoredUser(u"clerk"_s);
+        addStoredUser(u"bob"_s, orb::LoginMethod::Password, u"old"_s);
+        if (mask >= 0) {
+            orb::NamedValuesPtr grant = orb::test::MakeNamedValues(
+                {{u"FUserID"_s, clerk}, {u"FObjectID"_s, 1}, {u"FAccessMask"_s, mask}});
+            orb::GetUserService()->SaveUserPurview(grant);
+        }
+        auto window = openList(clerk);
+        onDialog([](QDialog* shown) {
+            auto* dialog = qobject_cast<orb::frmUserInfo*>(shown);
+            QTest::mouseClick(dialog->txtPassword, Qt::LeftButton);
+            QTest::keyClicks(dialog->txtPassword, u"new"_s);
+            QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+        });
+        const int bob = positionOf(*window, u"bob"_s);
+        // Through the window system, which makes the double click out of two clicks.
+        QWidget* viewport = window->lstUser->viewport();
+        QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {},
+                           viewport->mapTo(window.get(), itemCentre(*window, bob)));
+        QCOMPARE(m_dialogsShown, opens ? 1 : 0);
+        QCOMPARE(verify(u"bob"_s, u"new"_s), opens);
+        QCOMPARE(verify(u"bob"_s, u"old"_s), !opens);
+    }
+
+    // F1 opens the help beside the modal list: it can be scrolled and closed there, and it
+    // goes when the list closes.
+    void helpCanBeUsedWhileTheListIsOpen() {
+        auto window = openList(1);
+        window->setWindowModality(Qt::ApplicationModal);
+        window->hide();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTest::keyClick(window->lstUser, Qt::Key_F1);
+        QDialog* help = helpWindow();
+        QVERIFY(help);
+        QVERIFY(QTest::qWaitForWindowExposed(help));
+        auto* text = help->findChild<QTextBrowser*>();
+        help->resize(300, 120);  // small enough that the page scrolls
+        QTRY_VERIFY(text->verticalScrollBar()->maximum() > 0);
+        QTest::keyClick(help->windowHandle(), Qt::Key_PageDown);
+        QTRY_VERIFY(text->verticalScrollBar()->value() > 0);
+        QPushButton* close = help->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close);
+        systemClick(close);
+        QTRY_VERIFY(!help->isVisible());
+
+        QTest::keyClick(window->lstUser, Qt::Key_F1);
+        QPointer<QDialog> again = helpWindow();
+        QVERIFY(again);
+        chooseFromUserMenu(*window, Qt::Key_X);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(again.isNull() || !again->isVisible());
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    // 刷新 keeps the user selected before, found by id, and its tools.
+    void refreshKeepsTheSelectedUser() {
+        addStoredUser(u"bob"_s);
+        addStoredUser(u"carol"_s);
+        auto window = openList(1);
+        clickItem(*window, positionOf(*window, u"carol"_s));
+        addStoredUser(u"alice"_s);  // lands before carol in the list only if sorted: either way
+        clickTool(*window, u"mnuRefresh"_s);
+        QCOMPARE(window->ListCount(), 4);
+        QCOMPARE(window->ListItem(window->SelectedPosition()).text, u"carol"_s);
+        QCOMPARE(userToolStates(*window), (QList<bool>{true, true, true, true}));
+        // Properties right after the refresh works on that user.
+        onDialog([](QDialog* shown) {
+            QCOMPARE(shown->windowTitle(), u"用户属性 - carol"_s);
+            shown->close();
+        });
+        chooseFromUserMenu(*window, Qt::Key_P);
+        QCOMPARE(m_dialogsShown, 1);
+
+        // The selected user deleted elsewhere: the first one is selected after the refresh.
+        orb::cUserMgr().DeleteUser(window->ListItem(window->SelectedPosition()).id);
+        clickTool(*window, u"mnuRefresh"_s);
+        QCOMPARE(window->SelectedPosition(), 1);
+        QCOMPARE(userToolStates(*window), (QList<bool>{true, true, false, false}));
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    // A command that needs a selected user, with none selected, says so in the window's
+    // language, not in the runtime's English.
+    void aRuntimeErrorIsShownInTheWindowsLanguage_data() {
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("chs") << QByteArray("chs") << u"对象变量或 With 块变量未设置"_s;
+        QTest::newRow("en") << QByteArray("en")
+                            << u"Object variable or With block variable not set"_s;
+        QTest::newRow("cht") << QByteArray("cht") << u"物件變數或 With 區塊變數未設定"_s;
+    }
+    void aRuntimeErrorIsShownInTheWindowsLanguage() {
+        QFETCH(QByteArray, language);
+        QFETCH(QString, shown);
+        useLanguage(language);
+        addStoredUser(u"bob"_s);
+        // Only bob is listed, deleted through the menu: nothing is selected afterwards.
+        orb::GetUserService();
+        auto window = openList(1);
+        const int bob = positionOf(*window, u"bob"_s);
+        clickItem(*window, bob);
+        chooseFromUserMenu(*window, Qt::Key_D);
+        QCOMPARE(m_messages.size(), 1);  // the question
+        window->lstUser->clearSelection();
+        m_messages.clear();
+        chooseFromUserMenu(*window, Qt::Key_P);
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].text, shown);
+    }
+
+    // An error's standard wording is translated; its details are kept as they are.
+    void errorTextsAreTranslated_data() {
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("shown");
+        const QString detailed = u"对象不支持该属性或方法：'Foo'"_s;
+        QTest::newRow("chs") << detailed << u"chs"_s << detailed;
+        QTest::newRow("en") << detailed << u"en"_s
+                            << u"Object doesn't support this property or method: 'Foo'"_s;
+        QTest::newRow("cht") << detailed << u"cht"_s << u"物件不支援此屬性或方法：'Foo'"_s;
+        QTest::newRow("whole") << u"溢出"_s << u"en"_s << u"Overflow"_s;
+        QTest::newRow("unknown wording") << u"某个错误：细节"_s << u"en"_s << u"某个错误：细节"_s;
+        QTest::newRow("no wording") << u"：x"_s << u"en"_s << u"：x"_s;
+    }
+    void errorTextsAreTranslated() {
+        QFETCH(QString, description);
+        QFETCH(QString, code);
+        QFETCH(QString, shown);
+        QCOMPARE(orb::GetErrorText(description, code), shown);
+    }
+
+    // Qt's own buttons speak the installation's language.
+    void aChineseMessageBoxHasChineseButtons() {
+        useLanguage("chs");
+        QVERIFY(orb::InstallQtTranslations());
+        orb::SetMessageBoxHook({});
+        QStringList buttons;
+        QTimer::singleShot(0, [&buttons] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            for (QAbstractButton* button : box->buttons()) {
+                buttons << button->text();
+            }
+            box->button(QMessageBox::No)->click();
+        });
+        const int answer = orb::MsgBox(u"确定删除用户 bob 及其授权信息吗？"_s,
+                                       orb::mb::YesNo | orb::mb::Question | orb::mb::DefaultButton2,
+                                       u"诺凡提示"_s);
+        QCOMPARE(answer, orb::mb::No);
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{u"否(&N)"_s, u"是(&Y)"_s}));
+    }
+
+    // Switching a token user to password login needs a password typed; the dialog says so
+    // and stays open with what was entered.
+    void switchingToPasswordLoginNeedsAPassword() {
+        orb::ObjectFactoryRegistry::registerFactory(
+            orb::progid::TokenAuthentication, [] { return std::make_shared<TokenComponent>(); });
+        addStoredUser(u"tok"_s, orb::LoginMethod::Token);
+        auto window = openList(1);
+        clickItem(*window, positionOf(*window, u"tok"_s));
+        onDialog([this](QDialog* shown) {
+            auto* dialog = qobject_cast<orb::frmUserInfo*>(shown);
+            QVERIFY(dialog->optWarrant[1]->isChecked());
+            QTest::mouseClick(dialog->optWarrant[0], Qt::LeftButton, {},
+                              QPoint(8, dialog->optWarrant[0]->height() / 2));
+            QVERIFY(dialog->optWarrant[0]->isChecked());
+            QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+            QCOMPARE(m_messages.size(), 1);
+            QCOMPARE(m_messages[0].text, u"改为传统认证方式时必须输入密码。"_s);
+            QVERIFY(dialog->isVisible());
+            QVERIFY(dialog->txtPassword->hasFocus());
+            QTest::keyClicks(dialog->txtPassword, u"s3cret"_s);
+            QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+            QVERIFY(!dialog->isVisible());
+        });
+        chooseFromUserMenu(*window, Qt::Key_P);
+        QCOMPARE(m_dialogsShown, 1);
+        QVERIFY(verify(u"tok"_s, u"s3cret"_s));
+    }
+
+    // Saving the built-in administrator in a translated installation keeps the stored text.
+    void theAdministratorsDescriptionStaysAsStored_data() {
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("en") << QByteArray("en") << u"System Administrator"_s;
+        QTest::newRow("cht") << QByteArray("cht") << u"系統管理員"_s;
+    }
+    void theAdministratorsDescriptionStaysAsStored() {
+        QFETCH(QByteArray, language);
+        QFETCH(QString, shown);
+        useLanguage(language);
+        auto window = openList(1);
+        clickItem(*window, positionOf(*window, u"admin"_s));
+        onDialog([&](QDialog* shown_) {
+            auto* dialog = qobject_cast<orb::frmUserInfo*>(shown_);
+            QCOMPARE(dialog->txtDescription->Text(), shown);
+            QTest::mouseClick(dialog->txtPassword, Qt::LeftButton);
+            QTest::keyClicks(dialog->txtPassword, u"adminpw"_s);
+            QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+        });
+        chooseFromUserMenu(*window, Qt::Key_P);
+        QCOMPARE(m_dialogsShown, 1);
+        orb::cUserMgr mgr;
+        const auto rows = orb::test::ReadRows(mgr.GetUsers(1, QString()), {u"FDescription"_s});
+        QCOMPARE(rows[0].value(u"FDescription"_s), orb::Variant(u"系统管理员"_s));
+        QVERIFY(verify(u"admin"_s, u"adminpw"_s));
+
+        // A description changed on purpose is saved as typed.
+        onDialog([](QDialog* shown_) {
+            auto* dialog = qobject_cast<orb::frmUserInfo*>(shown_);
+            dialog->txtDescription->setFocus();
+            QTest::keyClick(dialog->txtDescription, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClicks(dialog->txtDescription, u"X"_s);
+            QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+        });
+        chooseFromUserMenu(*window, Qt::Key_P);
+        const auto changed = orb::test::ReadRows(mgr.GetUsers(1, QString()), {u"FDescription"_s});
+        QCOMPARE(changed[0].value(u"FDescription"_s), orb::Variant(shown + u"X"_s));
+    }
+
+    // The password placeholder is replaced by what is typed however the box is reached.
+    void aClickedPasswordBoxTakesTheTypedPassword_data() {
+        QTest::addColumn<bool>("byTab");
+        QTest::newRow("mouse") << false;
+        QTest::newRow("tab") << true;
+    }
+    void aClickedPasswordBoxTakesTheTypedPassword() {
+        QFETCH(bool, byTab);
+        addStoredUser(u"bob"_s, orb::LoginMethod::Password, u"old"_s);
+        auto window = openList(1);
+        clickItem(*window, positionOf(*window, u"bob"_s));
+        onDialog([byTab](QDialog* shown) {
+            auto* dialog = qobject_cast<orb::frmUserInfo*>(shown);
+            QCOMPARE(dialog->txtPassword->text(), QString(15, u' '));
+            if (byTab) {
+                dialog->optWarrant[0]->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(dialog->optWarrant[0], Qt::Key_Tab);
+            } else {
+                QTest::mouseClick(dialog->txtPassword, Qt::LeftButton, {}, QPoint(8, 8));
+            }
+            QVERIFY(dialog->txtPassword->hasFocus());
+            QTest::keyClicks(dialog->txtPassword, u"typed"_s);
+            QCOMPARE(dialog->txtPassword->text(), u"typed"_s);
+            QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+        });
+        chooseFromUserMenu(*window, Qt::Key_P);
+        QVERIFY(verify(u"bob"_s, u"typed"_s));
+    }
+
+    // In every language the first login option lies below the frame's title, and each label
+    // ends before its text box begins.
+    void theUserDialogsControlsDoNotOverlap_data() {
+        QTest::addColumn<QByteArray>("language");
+        QTest::newRow("chs") << QByteArray("chs");
+        QTest::newRow("en") << QByteArray("en");
+        QTest::newRow("cht") << QByteArray("cht");
+    }
+    void theUserDialogsControlsDoNotOverlap() {
+        QFETCH(QByteArray, language);
+        useLanguage(language);
+        orb::frmUserInfo dialog;
+        dialog.lEditFlag = 1;
+        dialog.SetCaption(u"新增用户"_s);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QStyleOptionGroupBox frame;
+        frame.initFrom(dialog.framLogin);
+        frame.text = dialog.framLogin->title();
+        frame.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+        const QRect title = dialog.framLogin->style()->subControlRect(
+            QStyle::CC_GroupBox, &frame, QStyle::SC_GroupBoxLabel, dialog.framLogin);
+        QVERIFY2(dialog.optWarrant[0]->geometry().top() >= title.bottom(),
+                 qPrintable(u"option at %1, title ends at %2"_s.arg(dialog.optWarrant[0]->y())
+                                .arg(title.bottom())));
+        const auto labelEnd = [](QLabel* label) {
+            return label->x() + label->fontMetrics().horizontalAdvance(label->text());
+        };
+        QVERIFY2(labelEnd(dialog.Label1) + 4 <= dialog.txtPassword->x(),
+                 qPrintable(dialog.Label1->text()));
+        QVERIFY2(labelEnd(dialog.lblUserNam) + 4 <= dialog.txtUserName->x(),
+                 qPrintable(dialog.lblUserNam->text()));
+        QVERIFY2(labelEnd(dialog.lblDescription) + 4 <= dialog.txtDescription->x(),
+                 qPrintable(dialog.lblDescription->text()));
+        QVERIFY(dialog.txtPassword->geometry().right() < dialog.framLogin->width());
+    }
+};
+
+QTEST_MAIN(TestWindowsByInput)
+#include "tst_windows_by_input.moc"
