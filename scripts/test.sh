@@ -25,6 +25,8 @@ run_suite() {
 }
 
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The window on a real X display, driven by real key presses and clicks.
+bash tests/e2e/drive_window.sh build/bin
 
 if [ "${ORB_SKIP_FUZZ:-0}" != 1 ]; then
     # libFuzzer comes with clang: the fuzz targets are a build of their own. Each runs for
@@ -52,4 +54,5 @@ if [ "${ORB_SKIP_SANITIZERS:-0}" != 1 ]; then
     export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DORB_SANITIZE=ON
+    bash tests/e2e/drive_window.sh build-asan/bin
 fi

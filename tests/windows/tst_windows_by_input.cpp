@@ -233,6 +233,9 @@ private slots:
         auto window = openList(1);
         clickItem(*window, positionOf(*window, u"bob"_s));
         onDialog([](QDialog* shown) {
+            // Escape closes nothing: the dialog has no cancel button.
+            QTest::keyClick(shown, Qt::Key_Escape);
+            QVERIFY(shown->isVisible());
             QTest::mouseClick(qobject_cast<orb::frmUserInfo*>(shown)->cmdCancel, Qt::LeftButton);
         });
         chooseFromUserMenu(*window, Qt::Key_N);
