@@ -42,16 +42,32 @@ QList<UserRow> ReadUserRows(const RecordsetPtr& users) {
     return rows;
 }
 
-UserRow FindUser(UserMgrClient& mgr, const QString& nameOrId) {
-    bool isId = false;
-    const int32_t id = nameOrId.toInt(&isId);
-    const auto rows = isId ? ReadUserRows(mgr.GetUsers(id)) : ReadUserRows(mgr.GetUsers());
-    for (const UserRow& row : rows) {
-        if (isId ? row.id == id : row.name == nameOrId) {
-            return row;
-        }
+UserRow FindUserByName(UserMgrClient& mgr, const QString& name) {
+    // An empty name would list every user.
+    const auto rows = name.isEmpty() ? QList<UserRow>() : ReadUserRows(mgr.GetUsers(0, name));
+    if (rows.isEmpty()) {
+        throw CommandRefused{u"no user named '%1'"_s.arg(name)};
     }
-    throw CommandRefused{u"no user '%1'"_s.arg(nameOrId)};
+    return rows.first();
+}
+
+std::optional<UserRow> UserWithId(UserMgrClient& mgr, int32_t id) {
+    // Id 0 asks for every user.
+    const auto rows = id == 0 ? QList<UserRow>() : ReadUserRows(mgr.GetUsers(id));
+    if (rows.isEmpty() || rows.first().id != id) {
+        return std::nullopt;
+    }
+    return rows.first();
+}
+
+UserRow FindUser(UserMgrClient& mgr, const UserRef& user) {
+    if (user.id) {
+        if (auto row = UserWithId(mgr, *user.id)) {
+            return *row;
+        }
+        throw CommandRefused{u"no user has the id %1"_s.arg(*user.id)};
+    }
+    return FindUserByName(mgr, user.name.value_or(QString()));
 }
 
 QString ReadPasswordFromStdin(QIODevice& in) {

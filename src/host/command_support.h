@@ -37,8 +37,19 @@ struct UserRow {
 // Every row of a users recordset, in the order delivered.
 QList<UserRow> ReadUserRows(const RecordsetPtr& users);
 
-// NAME|ID: a number is an id, anything else a name compared exactly.
-UserRow FindUser(UserMgrClient& mgr, const QString& nameOrId);
+// How a command names its user: a name (always, even one made of digits), or an id given
+// explicitly with --id.
+struct UserRef {
+    std::optional<QString> name;
+    std::optional<int32_t> id;
+};
+
+// The user a command names. A name is found as the store compares names (the same key that
+// keeps them unique), by an indexed query.
+UserRow FindUser(UserMgrClient& mgr, const UserRef& user);
+UserRow FindUserByName(UserMgrClient& mgr, const QString& name);
+// The user with this id, if there is one.
+std::optional<UserRow> UserWithId(UserMgrClient& mgr, int32_t id);
 
 // The whole of standard input with one final newline (LF or CR LF) dropped.
 QString ReadPasswordFromStdin(QIODevice& in);

@@ -7,14 +7,18 @@
 
 #include "host/command_support.h"
 #include "host/host_options.h"
+#include "host/operator_rights.h"
 
 namespace orb::host {
 
-// What every command works with: the component, created once, and the logged-in user.
+// What every command works with: the component, created once, and the operator.
 struct CommandContext {
     UserMgrClient& mgr;
-    int32_t currentUser;
+    Operator op;
 };
+
+// The user a command names: its NAME argument or --id.
+UserRef TargetUser(const HostOptions& options);
 
 int RunUsers(const HostOptions& options, CommandContext& context, QTextStream& out);
 int RunAddUser(const HostOptions& options, CommandContext& context, QTextStream& out,

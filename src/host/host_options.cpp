@@ -15,10 +15,10 @@ const QHash<QString, QStringList>& commandOptions() {
         {u"users"_s, {u"--json"_s}},
         {u"add-user"_s, {u"--description"_s, u"--login"_s, u"--disabled"_s, u"--password-stdin"_s}},
         {u"set-user"_s,
-         {u"--description"_s, u"--login"_s, u"--disabled"_s, u"--enabled"_s,
+         {u"--id"_s, u"--description"_s, u"--login"_s, u"--disabled"_s, u"--enabled"_s,
           u"--password-stdin"_s}},
-        {u"delete-user"_s, {}},
-        {u"grants"_s, {u"--object"_s, u"--json"_s}},
+        {u"delete-user"_s, {u"--id"_s}},
+        {u"grants"_s, {u"--id"_s, u"--object"_s, u"--json"_s}},
         {u"update-db"_s, {}},
         {u"verify-password"_s, {}},
         {u"encode-password"_s, {}},
@@ -42,7 +42,8 @@ int positionalCount(const QString& command) {
 bool takesValue(const QString& option) {
     static const QStringList withValue{u"--store"_s,       u"--user"_s,   u"--lang"_s,
                                        u"--description"_s, u"--login"_s,  u"--object"_s,
-                                       u"--screenshot"_s,  u"--dialog"_s, u"--select"_s};
+                                       u"--screenshot"_s,  u"--dialog"_s, u"--select"_s,
+                                       u"--id"_s};
     return withValue.contains(option);
 }
 
@@ -65,10 +66,11 @@ commands:
   users [--json]                       list the users
   add-user NAME [--description TEXT] [--login password|token|smartkey]
            [--disabled] [--password-stdin]
-  set-user NAME|ID [--description TEXT] [--login ...] [--disabled|--enabled]
+  set-user NAME|--id ID [--description TEXT] [--login ...] [--disabled|--enabled]
            [--password-stdin]
-  delete-user NAME|ID
-  grants USER [--object ID] [--json]   the user's permissions, object by object
+  delete-user NAME|--id ID
+  grants NAME|--id ID [--object ID] [--json]
+                                       the user's permissions, object by object
   update-db                            bring the store up to date
   verify-password NAME                 password on standard input; exit 0 match, 1 not
   encode-password                      print the stored form of the password on stdin
@@ -78,6 +80,10 @@ commands:
 window options (without a command):
   --screenshot FILE.png [--dialog add|properties|warrant] [--select NAME] [--object ID]
                                        render the window or a dialog as it opens
+
+A user is named by NAME, always taken as a name (also one made of digits), or by its
+number with --id. --user ID is the operator: an existing user who is not disabled, whose
+rights decide what the command may do (user 1 may do everything).
 
 Passwords are read from standard input only (one final newline is dropped).
 )"_s;
@@ -142,6 +148,13 @@ std::optional<HostOptions> ParseHostOptions(const QStringList& arguments, QStrin
                 return std::nullopt;
             }
             options.objectID = *id;
+        } else if (argument == u"--id"_s) {
+            const auto id = parseId(value);
+            if (!id || *id <= 0) {
+                *error = u"--id needs a user id (a positive number), not '%1'"_s.arg(value);
+                return std::nullopt;
+            }
+            options.targetID = *id;
         } else if (argument == u"--screenshot"_s) {
             options.screenshot = value;
         } else if (argument == u"--dialog"_s) {
@@ -157,10 +170,18 @@ std::optional<HostOptions> ParseHostOptions(const QStringList& arguments, QStrin
     if (!positional.isEmpty()) {
         options.command = positional.takeFirst();
     }
-    const int expected = positionalCount(options.command);
+    int expected = positionalCount(options.command);
     if (expected < 0) {
         *error = u"unknown command '%1'"_s.arg(options.command);
         return std::nullopt;
+    }
+    if (options.targetID && expected == 1) {
+        // --id names the user instead of the NAME argument.
+        if (!positional.isEmpty()) {
+            *error = u"%1 takes a user NAME or --id ID, not both"_s.arg(options.command);
+            return std::nullopt;
+        }
+        expected = 0;
     }
     if (positional.size() != expected) {
         *error = expected == 0 ? u"%1 takes no argument"_s.arg(options.command)

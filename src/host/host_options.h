@@ -21,6 +21,7 @@ struct HostOptions {
     std::optional<bool> disabled;  // --disabled / --enabled
     bool passwordFromStdin = false;
     std::optional<int32_t> objectID;
+    std::optional<int32_t> targetID;  // --id: the command's user given by id, not by name
     QString screenshot;  // render the window to this PNG instead of showing it
     QString dialog;      // with --screenshot: add or properties
     QString select;      // with --screenshot: the user to select

@@ -46,7 +46,7 @@ QList<ObjectEntry> objectsToShow(const std::optional<int32_t>& only) {
 }  // namespace
 
 int RunGrants(const HostOptions& options, CommandContext& context, QTextStream& out) {
-    const UserRow user = FindUser(context.mgr, options.arguments.at(0));
+    const UserRow user = FindUser(context.mgr, TargetUser(options));
     QJsonArray json;
     QList<QStringList> table;
     for (const ObjectEntry& object : objectsToShow(options.objectID)) {
@@ -81,6 +81,8 @@ int RunGrants(const HostOptions& options, CommandContext& context, QTextStream& 
 }
 
 int RunUpdateDb(CommandContext& context, QTextStream& out) {
+    // Changing the store's layout is the user managers' business.
+    RequireRight(context.op, OperatorRight::ManageUsers);
     if (!context.mgr.UpdateDB()) {
         throw CommandRefused{u"the store answered that it could not be brought up to date"_s};
     }
@@ -112,7 +114,7 @@ int RunCommand(const HostOptions& options, QTextStream& out, QTextStream& err, Q
         // As a business application does: the component by ProgID, then who is logged in.
         UserMgrClient mgr;
         mgr.UserID(options.userID);
-        CommandContext context{mgr, options.userID};
+        CommandContext context{mgr, CheckOperator(mgr, options.userID)};
         if (command == u"users"_s) {
             return RunUsers(options, context, out);
         }

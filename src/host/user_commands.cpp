@@ -98,8 +98,16 @@ int RunUsers(const HostOptions& options, CommandContext& context, QTextStream& o
     return kExitOk;
 }
 
+UserRef TargetUser(const HostOptions& options) {
+    if (options.targetID) {
+        return {std::nullopt, *options.targetID};
+    }
+    return {options.arguments.value(0), std::nullopt};
+}
+
 int RunAddUser(const HostOptions& options, CommandContext& context, QTextStream& out,
                QIODevice& in) {
+    RequireRight(context.op, OperatorRight::ManageUsers);
     NewUserInput input;
     input.name = TrimSpaces(options.arguments.at(0));
     checkTypedName(input.name);
@@ -109,7 +117,7 @@ int RunAddUser(const HostOptions& options, CommandContext& context, QTextStream&
     input.password = options.passwordFromStdin ? ReadPasswordFromStdin(in) : QString();
     input.description = options.description.value_or(QString());
     input.forbidden = options.disabled.value_or(false);
-    input.creator = context.currentUser;
+    input.creator = context.op.id;
     input.now = QDateTime::currentDateTime();
 
     QString name = input.name;
@@ -119,14 +127,18 @@ int RunAddUser(const HostOptions& options, CommandContext& context, QTextStream&
     if (const int16_t answer = context.mgr.NewUser(BuildNewUserValues(input)); answer != 0) {
         throw CommandRefused{SaveRefusalText(answer, input.name)};
     }
-    out << u"added user %1 '%2'\n"_s.arg(FindUser(context.mgr, input.name).id).arg(input.name);
+    out << u"added user %1 '%2'\n"_s.arg(FindUserByName(context.mgr, input.name).id).arg(input.name);
     return kExitOk;
 }
 
 int RunSetUser(const HostOptions& options, CommandContext& context, QTextStream& out,
                QIODevice& in) {
+    RequireRight(context.op, OperatorRight::ManageUsers);
     checkDescription(options.description);
-    const UserRow user = FindUser(context.mgr, options.arguments.at(0));
+    const UserRow user = FindUser(context.mgr, TargetUser(options));
+    if (user.id == 1 && options.disabled.value_or(false)) {
+        throw CommandRefused{u"the built-in administrator cannot be disabled"_s};
+    }
     UserUpdateInput input;
     input.userID = user.id;
     input.loginMethod = static_cast<LoginMethod>(
@@ -144,7 +156,7 @@ int RunSetUser(const HostOptions& options, CommandContext& context, QTextStream&
     }
     input.description = options.description.value_or(user.description);
     input.forbidden = options.disabled.value_or(user.forbidden);
-    input.lastUpdatedUser = context.currentUser;
+    input.lastUpdatedUser = context.op.id;
     input.now = QDateTime::currentDateTime();
 
     if (const int16_t answer = context.mgr.UpdateUser(BuildUpdateUserValues(input)); answer != 0) {
@@ -155,15 +167,18 @@ int RunSetUser(const HostOptions& options, CommandContext& context, QTextStream&
 }
 
 int RunDeleteUser(const HostOptions& options, CommandContext& context, QTextStream& out) {
-    const UserRow user = FindUser(context.mgr, options.arguments.at(0));
+    RequireRight(context.op, OperatorRight::ManageUsers);
+    const UserRow user = FindUser(context.mgr, TargetUser(options));
+    if (user.id == 1) {
+        throw CommandRefused{u"the built-in administrator cannot be deleted"_s};
+    }
     // As in the window: nobody deletes the account they are working under.
-    if (user.id == context.currentUser) {
+    if (user.id == context.op.id) {
         throw CommandRefused{
             u"user '%1' is the user logged in and cannot be deleted"_s.arg(user.name)};
     }
     if (!context.mgr.DeleteUser(user.id)) {
-        throw CommandRefused{u"the store did not delete user '%1'%2"_s.arg(
-            user.name, user.id == 1 ? u" (the built-in administrator is kept)"_s : QString())};
+        throw CommandRefused{u"the store did not delete user '%1'"_s.arg(user.name)};
     }
     out << u"deleted user %1 '%2'\n"_s.arg(user.id).arg(user.name);
     return kExitOk;

@@ -13,6 +13,7 @@
 #include "automation/runtime_error.h"
 #include "component/component_state.h"
 #include "host/command_support.h"
+#include "host/operator_rights.h"
 #include "host/host_commands.h"
 #include "host/user_mgr_client.h"
 #include "i18n/language.h"
@@ -86,6 +87,7 @@ std::unique_ptr<FormBase> openForScreenshot(const HostOptions& options) {
 int RunWindow(const HostOptions& options, QTextStream& err) {
     try {
         UserMgrClient mgr;
+        CheckOperator(mgr, options.userID);
         mgr.UserID(options.userID);
         mgr.ShowUserList();
         return kExitOk;

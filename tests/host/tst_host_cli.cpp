@@ -67,6 +67,16 @@ private:
         return {};
     }
 
+    // A grant on object 1 written into the SQLite store, as the permission dialog saves it.
+    void grant(int32_t userID, int32_t mask) {
+        QProcess sqlite;
+        sqlite.start(u"sqlite3"_s,
+                     {m_store, u"INSERT INTO grants (FUserID, FObjectID, FAcctID, FAccessMask, "
+                               u"FAcctAuth) VALUES (%1, 1, 0, %2, 0)"_s.arg(userID).arg(mask)});
+        QVERIFY(sqlite.waitForFinished(10000));
+        QCOMPARE(sqlite.exitCode(), 0);
+    }
+
     static void expectOneErrorLine(const Run& result) {
         QCOMPARE(result.status, 1);
         QCOMPARE(result.err.count(u'\n'), 1);
@@ -150,8 +160,8 @@ private slots:
             << u"100 characters"_s;
         QTest::newRow("disabling the built-in administrator")
             << QStringList{u"set-user"_s, u"admin"_s, u"--disabled"_s} << u"cannot be disabled"_s;
-        QTest::newRow("deleting oneself")
-            << QStringList{u"delete-user"_s, u"1"_s} << u"logged in"_s;
+        QTest::newRow("deleting the built-in administrator")
+            << QStringList{u"delete-user"_s, u"--id"_s, u"1"_s} << u"cannot be deleted"_s;
         QTest::newRow("unknown user") << QStringList{u"set-user"_s, u"nobody"_s} << u"no user"_s;
         QTest::newRow("unknown object")
             << QStringList{u"grants"_s, u"admin"_s, u"--object"_s, u"999"_s}
@@ -184,7 +194,7 @@ private slots:
         // The password was not touched.
         QCOMPARE(run({u"verify-password"_s, u"bob"_s}, "pw\n").status, 0);
 
-        QCOMPARE(run({u"set-user"_s, u"2"_s, u"--enabled"_s, u"--login"_s, u"smartkey"_s}).status,
+        QCOMPARE(run({u"set-user"_s, u"--id"_s, u"2"_s, u"--enabled"_s, u"--login"_s, u"smartkey"_s}).status,
                  0);
         bob = userNamed(u"bob"_s);
         QCOMPARE(bob[u"FForbidden"_s].toInt(), 0);
@@ -210,8 +220,82 @@ private slots:
         QCOMPARE(deleted.out, u"deleted user 2 'carol'\n"_s);
         QCOMPARE(usersJson().size(), 1);
         expectOneErrorLine(run({u"delete-user"_s, u"carol"_s}));
-        // The administrator is kept even for another operator.
-        expectOneErrorLine(run({u"--user"_s, u"5"_s, u"delete-user"_s, u"admin"_s}));
+        // The administrator is kept, and nobody deletes himself.
+        const Run admin = run({u"delete-user"_s, u"admin"_s});
+        expectOneErrorLine(admin);
+        QVERIFY2(admin.err.contains(u"built-in administrator"_s), qPrintable(admin.err));
+        QCOMPARE(usersJson().size(), 1);
+    }
+
+    // A bare argument is always a name, also one made of digits; an id is given by --id.
+    void aUserIsNamedOneWay() {
+        QCOMPARE(run({u"add-user"_s, u"bob"_s, u"--login"_s, u"token"_s}).out,
+                 u"added user 2 'bob'\n"_s);
+        QCOMPARE(run({u"add-user"_s, u"2"_s, u"--login"_s, u"token"_s}).out,
+                 u"added user 3 '2'\n"_s);
+        QCOMPARE(run({u"delete-user"_s, u"2"_s}).out, u"deleted user 3 '2'\n"_s);
+        QVERIFY(!userNamed(u"bob"_s).isEmpty());
+        QCOMPARE(run({u"delete-user"_s, u"--id"_s, u"2"_s}).out, u"deleted user 2 'bob'\n"_s);
+        expectOneErrorLine(run({u"delete-user"_s, u"--id"_s, u"2"_s}));
+        // A name is found as the store compares names: the key that keeps them unique.
+        const Run upper = run({u"set-user"_s, u"ADMIN"_s, u"--description"_s, u"boss"_s});
+        QCOMPARE(upper.out, u"updated user 1 'admin'\n"_s);
+        QCOMPARE(run({u"grants"_s, u"--id"_s, u"1"_s, u"--object"_s, u"1"_s}).status, 0);
+        QCOMPARE(run({u"delete-user"_s, u"x"_s, u"--id"_s, u"1"_s}).status, 2);
+        QCOMPARE(run({u"delete-user"_s, u"--id"_s, u"0"_s}).status, 2);
+    }
+
+    // --user names the operator, whose grant on object 1 decides, as in the window.
+    void theOperatorsRightsDecide() {
+        for (const char* name : {"clerk", "keeper", "auditor", "gone"}) {
+            QCOMPARE(run({u"add-user"_s, QString::fromLatin1(name), u"--login"_s, u"token"_s})
+                         .status,
+                     0);
+        }
+        run({u"add-user"_s, u"victim"_s, u"--login"_s, u"token"_s});  // id 6
+        grant(3, 128);  // keeper manages users
+        grant(4, 256);  // auditor authorizes only
+        QCOMPARE(run({u"set-user"_s, u"gone"_s, u"--disabled"_s}).status, 0);
+
+        struct Case {
+            QStringList operatorAndCommand;
+            int status;
+            QString says;
+        };
+        const QList<Case> cases{
+            {{u"--user"_s, u"99999"_s, u"add-user"_s, u"x"_s}, 1, u"no user has this id"_s},
+            {{u"--user"_s, u"0"_s, u"users"_s}, 1, u"no user has this id"_s},
+            {{u"--user"_s, u"-7"_s, u"users"_s}, 1, u"no user has this id"_s},
+            {{u"--user"_s, u"5"_s, u"users"_s}, 1, u"is disabled"_s},
+            {{u"--user"_s, u"2"_s, u"add-user"_s, u"x"_s}, 1, u"bit 128"_s},
+            {{u"--user"_s, u"2"_s, u"set-user"_s, u"admin"_s, u"--description"_s, u"x"_s},
+             1,
+             u"bit 128"_s},
+            {{u"--user"_s, u"4"_s, u"delete-user"_s, u"victim"_s}, 1, u"bit 128"_s},
+            {{u"--user"_s, u"2"_s, u"update-db"_s}, 1, u"bit 128"_s},
+            {{u"--user"_s, u"3"_s, u"delete-user"_s, u"keeper"_s}, 1, u"cannot be deleted"_s},
+            {{u"--user"_s, u"3"_s, u"set-user"_s, u"admin"_s, u"--disabled"_s},
+             1,
+             u"cannot be disabled"_s},
+            {{u"--user"_s, u"2"_s, u"users"_s}, 0, QString()},
+            {{u"--user"_s, u"2"_s, u"grants"_s, u"clerk"_s}, 0, QString()},
+            {{u"--user"_s, u"3"_s, u"add-user"_s, u"y"_s, u"--login"_s, u"token"_s}, 0, QString()},
+            {{u"--user"_s, u"3"_s, u"delete-user"_s, u"victim"_s}, 0, QString()},
+        };
+        for (const Case& c : cases) {
+            const Run result = run(c.operatorAndCommand);
+            QVERIFY2(result.status == c.status,
+                     qPrintable(c.operatorAndCommand.join(u' ') + u": "_s + result.err));
+            if (c.status != 0) {
+                expectOneErrorLine(result);
+                QVERIFY2(result.err.contains(c.says), qPrintable(result.err));
+            }
+        }
+        // What was refused changed nothing; what was done is recorded under its operator.
+        QVERIFY(userNamed(u"x"_s).isEmpty());
+        QCOMPARE(userNamed(u"admin"_s)[u"FForbidden"_s].toInt(), 0);
+        QVERIFY(userNamed(u"victim"_s).isEmpty());
+        QCOMPARE(userNamed(u"y"_s)[u"FCreator"_s].toInt(), 3);
     }
 
     void grantsListEveryObject() {
