@@ -467,5 +467,33 @@
         <source>错误的参数个数或无效的属性赋值</source>
         <translation>引數數目錯誤或屬性指定無效</translation>
     </message>
+    <message>
+        <source>内置的系统管理员不可禁用。</source>
+        <translation>內建的系統管理員不可停用。</translation>
+    </message>
+    <message>
+        <source>用户名称与已有用户的名称过于相似，请另选名称</source>
+        <translation>用戶名稱與已有用戶的名稱過於相似，請另選名稱</translation>
+    </message>
+    <message>
+        <source>用户名称含有控制字符、格式字符或未分配的字符，请重新输入。</source>
+        <translation>用戶名稱含有控制字元、格式字元或未指派的字元，請重新輸入。</translation>
+    </message>
+    <message>
+        <source>用户名称太长，请重新输入。</source>
+        <translation>用戶名稱太長，請重新輸入。</translation>
+    </message>
+    <message>
+        <source>用户存储中有两个用户的名称按新的比较规则相同或相似，存储未更改</source>
+        <translation>用戶存儲中有兩個用戶的名稱按新的比較規則相同或相似，存儲未變更</translation>
+    </message>
+    <message>
+        <source>用户服务拒绝保存，返回值</source>
+        <translation>用戶服務拒絕儲存，傳回值</translation>
+    </message>
+    <message>
+        <source>该用户已不存在，未保存。</source>
+        <translation>該用戶已不存在，未儲存。</translation>
+    </message>
 </context>
 </TS>

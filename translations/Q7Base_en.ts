@@ -467,5 +467,33 @@
         <source>错误的参数个数或无效的属性赋值</source>
         <translation>Wrong number of arguments or invalid property assignment</translation>
     </message>
+    <message>
+        <source>内置的系统管理员不可禁用。</source>
+        <translation>The built-in administrator cannot be disabled.</translation>
+    </message>
+    <message>
+        <source>用户名称与已有用户的名称过于相似，请另选名称</source>
+        <translation>The user name looks too much like an existing user's name; choose another</translation>
+    </message>
+    <message>
+        <source>用户名称含有控制字符、格式字符或未分配的字符，请重新输入。</source>
+        <translation>The user name holds a control, format or unassigned character. Please enter it again.</translation>
+    </message>
+    <message>
+        <source>用户名称太长，请重新输入。</source>
+        <translation>The user name is too long. Please enter it again.</translation>
+    </message>
+    <message>
+        <source>用户存储中有两个用户的名称按新的比较规则相同或相似，存储未更改</source>
+        <translation>Two users' names are the same or look alike under the new comparison rule; the store was left unchanged</translation>
+    </message>
+    <message>
+        <source>用户服务拒绝保存，返回值</source>
+        <translation>The user service refused to save; its answer</translation>
+    </message>
+    <message>
+        <source>该用户已不存在，未保存。</source>
+        <translation>The user no longer exists; nothing was saved.</translation>
+    </message>
 </context>
 </TS>

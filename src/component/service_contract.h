@@ -4,13 +4,28 @@
 // Arguments the services take by reference are non-const references: the component always
 // passes its own copies, so nothing a service does to them is seen by a caller.
 
-#include <QString>
 #include <memory>
+
+#include <QString>
 
 #include "automation/object.h"
 #include "automation/variant.h"
 
 namespace orb {
+
+// What NewUser and UpdateUser answer (a 16-bit Integer): Saved, or why nothing was saved.
+// A refusal changes nothing in the store.
+enum class SaveResult : int16_t {
+    Saved = 0,
+    NameInUse = 1,            // another user has the name (compared as NameKey compares)
+    EmptyName = 2,            // the name is empty or only white space
+    InvalidName = 3,          // a control or format character, or an unassigned code point
+    MissingField = 4,         // NewUser without FName or FPassword; UpdateUser without FUserID
+    UnknownUser = 5,          // UpdateUser for an id no user has
+    AdministratorLocked = 6,  // the built-in administrator cannot be disabled
+    ValueOutOfRange = 7,      // FSafeMode not 0-2, FForbidden or FAcctAuth not 0/1
+    NameTooLong = 8,          // the name has more than the store's limit of characters
+};
 
 // One column of the current row, read as rs(name).Value.
 struct Field {

@@ -27,7 +27,7 @@ int RunSetUser(const HostOptions& options, CommandContext& context, QTextStream&
                QIODevice& in);
 int RunDeleteUser(const HostOptions& options, CommandContext& context, QTextStream& out);
 int RunGrants(const HostOptions& options, CommandContext& context, QTextStream& out);
-int RunUpdateDb(CommandContext& context, QTextStream& out);
+int RunUpdateDb(UserMgrClient& mgr, QTextStream& out);
 int RunVerifyPassword(const HostOptions& options, QIODevice& in);
 int RunEncodePassword(QTextStream& out, QIODevice& in);
 

@@ -11,7 +11,6 @@ QString DisplayedDescription(const UserRow& user) {
 }
 
 QString SaveRefusalText(int16_t answer, const QString& userName) {
-    using store::SaveResult;
     switch (static_cast<SaveResult>(answer)) {
         case SaveResult::NameInUse:
             return u"the user name '%1' is already in use"_s.arg(userName);
@@ -20,7 +19,8 @@ QString SaveRefusalText(int16_t answer, const QString& userName) {
         case SaveResult::NameTooLong:
             return u"the user name is longer than the store takes"_s;
         case SaveResult::InvalidName:
-            return u"the user name '%1' holds a control character"_s.arg(userName);
+            return u"the user name '%1' holds a control or format character or an unassigned "
+                   u"code point"_s.arg(userName);
         case SaveResult::MissingField:
             return u"the store was not sent every field it needs for '%1'"_s.arg(userName);
         case SaveResult::UnknownUser:

@@ -9,8 +9,9 @@ namespace orb::host {
 Operator CheckOperator(UserMgrClient& mgr, int32_t id) {
     const std::optional<UserRow> user = UserWithId(mgr, id);
     if (!user) {
-        throw CommandRefused{u"--user %1: no user has this id; the operator must be an "
-                             u"existing user"_s.arg(id)};
+        throw CommandRefused{
+            u"--user %1: no user has this id; the operator must be an "
+            u"existing user"_s.arg(id)};
     }
     if (user->forbidden) {
         throw CommandRefused{
@@ -33,8 +34,7 @@ void RequireRight(const Operator& op, OperatorRight right) {
                              ? u"the right to manage users (bit 128 on object 1)"_s
                              : u"the right to authorize users (bit 256 on object 1)"_s;
     throw CommandRefused{
-        u"operator '%1' (id %2) lacks %3; nothing was changed"_s.arg(op.name).arg(op.id).arg(
-            what)};
+        u"operator '%1' (id %2) lacks %3; nothing was changed"_s.arg(op.name).arg(op.id).arg(what)};
 }
 
 }  // namespace orb::host

@@ -80,10 +80,8 @@ int RunGrants(const HostOptions& options, CommandContext& context, QTextStream& 
     return kExitOk;
 }
 
-int RunUpdateDb(CommandContext& context, QTextStream& out) {
-    // Changing the store's layout is the user managers' business.
-    RequireRight(context.op, OperatorRight::ManageUsers);
-    if (!context.mgr.UpdateDB()) {
+int RunUpdateDb(UserMgrClient& mgr, QTextStream& out) {
+    if (!mgr.UpdateDB()) {
         throw CommandRefused{u"the store answered that it could not be brought up to date"_s};
     }
     out << u"the store is up to date\n"_s;
@@ -114,6 +112,11 @@ int RunCommand(const HostOptions& options, QTextStream& out, QTextStream& err, Q
         // As a business application does: the component by ProgID, then who is logged in.
         UserMgrClient mgr;
         mgr.UserID(options.userID);
+        // The layout, not the users: an older store answers nothing else until it is updated,
+        // so whoever may write the store may update it.
+        if (command == u"update-db"_s) {
+            return RunUpdateDb(mgr, out);
+        }
         CommandContext context{mgr, CheckOperator(mgr, options.userID)};
         if (command == u"users"_s) {
             return RunUsers(options, context, out);
@@ -129,9 +132,6 @@ int RunCommand(const HostOptions& options, QTextStream& out, QTextStream& err, Q
         }
         if (command == u"grants"_s) {
             return RunGrants(options, context, out);
-        }
-        if (command == u"update-db"_s) {
-            return RunUpdateDb(context, out);
         }
         err << u"orb-usermgr: unknown command '%1'\n"_s.arg(command);
         return kExitUsage;

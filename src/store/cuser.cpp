@@ -21,6 +21,17 @@ const NamedValues& argument(const NamedValuesPtr& values) {
     return *values;
 }
 
+// Refuses a name that looks like a stored one, naming that user.
+void refuseLookAlike(Connection& connection, const QString& name, const QString& skeleton) {
+    const auto similar = connection.prepare(sql::kFindNameSkeleton, {skeleton});
+    if (similar->step()) {
+        throw StoreFailure(
+            StoreError::NameTooSimilar,
+            u"用户名称与已有用户的名称过于相似，请另选名称"_s +
+                u"：'%1' / '%2' (%3)"_s.arg(name, similar->text(1)).arg(similar->integer(0)));
+    }
+}
+
 }  // namespace
 
 cUser::cUser(StoreOptions options)
@@ -80,18 +91,25 @@ Variant cUser::NewUser(NamedValuesPtr& oUserInfo) {
     const QString hash =
         user.storedForm.isEmpty() ? QString() : m_store.hasher().hash(user.storedForm);
 
+    const QString key = NameKey(user.name);
+    const QString skeleton = NameSkeleton(user.name);
     Connection& connection = m_store.connection();
     Transaction transaction(connection, TransactionKind::Write);
     try {
         connection.execute(sql::kInsertUser,
-                           {user.name, NameKey(user.name), user.type, user.description, hash,
+                           {user.name, key, skeleton, user.type, user.description, hash,
                             int64_t(user.forbidden), int64_t(user.safeMode), int64_t(user.acctAuth),
                             int64_t(user.creator), user.createTime, int64_t(0), QString()});
     } catch (const EngineError& error) {
         // The database decides: of two workstations adding one name, the second lands here.
-        if (error.constraint() == ConstraintKind::Unique) {
+        if (error.constraint() != ConstraintKind::Unique) {
+            throw;
+        }
+        connection.rollback();
+        if (connection.yieldsRow(sql::kFindNameKey, {key})) {
             return answer(SaveResult::NameInUse);
         }
+        refuseLookAlike(connection, user.name, skeleton);
         throw;
     }
     transaction.commit();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "store/name_key_migration.h"
 #include "store/store_sql.h"
 
 namespace orb::store {
@@ -11,9 +12,11 @@ namespace {
 
 constexpr std::array kSqliteSchema{
     SchemaStep{1, sql::kSchemaVersion1Sqlite},
+    SchemaStep{2, sql::kSchemaVersion2, MigrateNameKeys},
 };
 constexpr std::array kPostgresSchema{
     SchemaStep{1, sql::kSchemaVersion1Postgres},
+    SchemaStep{2, sql::kSchemaVersion2, MigrateNameKeys},
 };
 
 }  // namespace
@@ -35,6 +38,9 @@ void UpgradeSchema(Connection& connection, std::span<const SchemaStep> steps, in
         }
         for (const QStringView statement : step.statements) {
             connection.execute(statement);
+        }
+        if (step.migrate) {
+            step.migrate(connection);
         }
     }
     connection.setSchemaVersion(LatestVersion(steps));

@@ -9,10 +9,12 @@
 namespace orb::store {
 
 // One step of the store's layout history: the statements that bring a store from the
-// version before to `version`.
+// version before to `version`, then, where the statements alone cannot do it, a part of the
+// program that brings the data along.
 struct SchemaStep {
     int version;
     std::span<const QStringView> statements;
+    void (*migrate)(Connection& connection) = nullptr;
 };
 
 // The layout this program runs on in the engine, oldest step first.

@@ -85,8 +85,8 @@ void SeedStore(Connection& connection, const QString& administratorPasswordHash)
     connection.execute(
         sql::kInsertUserWithId,
         {int64_t(kAdministratorId), SeedAdministratorName(), NameKey(SeedAdministratorName()),
-         u"s"_s, u"系统管理员"_s, administratorPasswordHash, int64_t(0), int64_t(0), int64_t(0),
-         int64_t(0), now, int64_t(0), QString()});
+         NameSkeleton(SeedAdministratorName()), u"s"_s, u"系统管理员"_s, administratorPasswordHash,
+         int64_t(0), int64_t(0), int64_t(0), int64_t(0), now, int64_t(0), QString()});
 
     int64_t order = 0;
     for (const CatalogueObject& object : SeedObjects()) {

@@ -7,6 +7,8 @@
 
 #include <QStringView>
 
+#include "component/service_contract.h"
+
 namespace orb::store {
 
 // The source every error of the store carries.
@@ -29,21 +31,12 @@ enum class StoreError : int {
     OutdatedSchema = 3109,  // an older layout: UpdateDB brings it up to date
     InvalidValue = 3110,    // an argument the store cannot take (malformed text, unknown id)
     ConnectionLost = 3111,  // the server went away during the call; the next call reconnects
+    NameTooSimilar = 3112,  // a new name looks like an existing user's (its confusable skeleton)
+    NameCollision = 3113,   // UpdateDB: two stored names compare equal under the newer rule
 };
 
-// What NewUser and UpdateUser answer (a 16-bit Integer): Saved, or why nothing was saved.
-// A refusal changes nothing in the store.
-enum class SaveResult : int16_t {
-    Saved = 0,
-    NameInUse = 1,            // another user has the name (compared trimmed, Latin case-blind)
-    EmptyName = 2,            // the name is empty or only spaces
-    InvalidName = 3,          // the name holds a control character (tab, line break, ...)
-    MissingField = 4,         // NewUser without FName or FPassword; UpdateUser without FUserID
-    UnknownUser = 5,          // UpdateUser for an id no user has
-    AdministratorLocked = 6,  // the built-in administrator cannot be disabled
-    ValueOutOfRange = 7,      // FSafeMode not 0-2, FForbidden or FAcctAuth not 0/1
-    NameTooLong = 8,          // the name has more than kNameLimit characters
-};
+// What NewUser and UpdateUser answer belongs to the service contract.
+using orb::SaveResult;
 
 // The longest name the store keeps, in UTF-16 code units: far beyond what anybody types,
 // and short enough for every engine's unique index on names.

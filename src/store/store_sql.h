@@ -91,12 +91,33 @@ inline constexpr std::array kSchemaVersion1Postgres{kCreateUsersPostgres, kCreat
                                                     kCreatePurviews, kCreatePurviewParentIndex,
                                                     kCreateGrants};
 
+// ---- Schema version 2 ---------------------------------------------------------------------
+
+// Names compare as Unicode says (NFKC with full case folding), and a name that looks like
+// another (the same confusable skeleton) is refused: FNameSkeleton holds the skeleton, unique
+// like the key. The keys of the stored names are recomputed by the step's program part
+// (name_key_migration), which then makes the index.
+inline constexpr QStringView kAddNameSkeleton = u"ALTER TABLE users ADD COLUMN FNameSkeleton TEXT";
+inline constexpr std::array kSchemaVersion2{kAddNameSkeleton};
+
+inline constexpr QStringView kSelectUserNames =
+    u"SELECT FUserID, FName FROM users ORDER BY FUserID";
+// A key no name has (names hold no control character), unique per user, for the moment
+// between the old and the new keys.
+inline constexpr QStringView kSetInterimNameKey =
+    u"UPDATE users SET FNameKey = CAST($1 AS TEXT) || CAST(FUserID AS TEXT)";
+inline constexpr QStringView kSetNameKeys =
+    u"UPDATE users SET FNameKey = $2, FNameSkeleton = $3 WHERE FUserID = $1";
+inline constexpr QStringView kCreateNameSkeletonIndex =
+    u"CREATE UNIQUE INDEX users_name_skeleton_unique ON users (FNameSkeleton)";
+
 // ---- Seed ---------------------------------------------------------------------------------
 
 inline constexpr QStringView kInsertUserWithId =
-    u"INSERT INTO users (FUserID, FName, FNameKey, FType, FDescription, FPassword, FForbidden,"
-    u" FSafeMode, FAcctAuth, FCreator, FcreateTime, FLastUpdatedUser, FLastUpdatedTime)"
-    u" VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13)";
+    u"INSERT INTO users (FUserID, FName, FNameKey, FNameSkeleton, FType, FDescription, FPassword,"
+    u" FForbidden, FSafeMode, FAcctAuth, FCreator, FcreateTime, FLastUpdatedUser,"
+    u" FLastUpdatedTime)"
+    u" VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14)";
 
 inline constexpr QStringView kInsertObject =
     u"INSERT INTO objects (FObjectID, FName, FOrder) VALUES ($1, $2, $3)";
@@ -124,12 +145,15 @@ inline constexpr QStringView kSelectUserByNameKey =
     u" WHERE FNameKey = $1";
 
 inline constexpr QStringView kFindNameKey = u"SELECT 1 FROM users WHERE FNameKey = $1";
+inline constexpr QStringView kFindNameSkeleton =
+    u"SELECT FUserID, FName FROM users WHERE FNameSkeleton = $1";
 inline constexpr QStringView kFindUser = u"SELECT 1 FROM users WHERE FUserID = $1";
 
 inline constexpr QStringView kInsertUser =
-    u"INSERT INTO users (FName, FNameKey, FType, FDescription, FPassword, FForbidden, FSafeMode,"
-    u" FAcctAuth, FCreator, FcreateTime, FLastUpdatedUser, FLastUpdatedTime)"
-    u" VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12)";
+    u"INSERT INTO users (FName, FNameKey, FNameSkeleton, FType, FDescription, FPassword,"
+    u" FForbidden, FSafeMode, FAcctAuth, FCreator, FcreateTime, FLastUpdatedUser,"
+    u" FLastUpdatedTime)"
+    u" VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13)";
 
 // A NULL parameter leaves its column as it is: every column is NOT NULL, so NULL can only
 // mean "not given".

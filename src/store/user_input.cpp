@@ -87,11 +87,13 @@ SaveResult ReadNewUser(const NamedValues& values, NewUserRequest& request) {
     if (!name || !storedForm) {
         return SaveResult::MissingField;
     }
-    if (TrimSpaces(*name).isEmpty()) {
-        return SaveResult::EmptyName;
-    }
-    if (HasControlCharacter(*name)) {
-        return SaveResult::InvalidName;
+    switch (CheckName(*name)) {
+        case NameProblem::Empty:
+            return SaveResult::EmptyName;
+        case NameProblem::InvalidCharacter:
+            return SaveResult::InvalidName;
+        case NameProblem::None:
+            break;
     }
     if (name->size() > kNameLimit) {
         return SaveResult::NameTooLong;
@@ -106,7 +108,7 @@ SaveResult ReadNewUser(const NamedValues& values, NewUserRequest& request) {
     if (!isSafeMode(safeMode) || !isFlag(forbidden) || !isFlag(acctAuth)) {
         return SaveResult::ValueOutOfRange;
     }
-    request.name = *name;
+    request.name = StoredName(*name);
     request.type = type.value_or(u"u"_s);
     request.safeMode = safeMode.value_or(0);
     request.storedForm = *storedForm;

@@ -71,8 +71,10 @@ private:
     void grant(int32_t userID, int32_t mask) {
         QProcess sqlite;
         sqlite.start(u"sqlite3"_s,
-                     {m_store, u"INSERT INTO grants (FUserID, FObjectID, FAcctID, FAccessMask, "
-                               u"FAcctAuth) VALUES (%1, 1, 0, %2, 0)"_s.arg(userID).arg(mask)});
+                     {m_store,
+                      u"INSERT INTO grants (FUserID, FObjectID, FAcctID, FAccessMask, "
+                      u"FAcctAuth) VALUES (%1, 1, 0, %2, 0)"_s.arg(userID)
+                          .arg(mask)});
         QVERIFY(sqlite.waitForFinished(10000));
         QCOMPARE(sqlite.exitCode(), 0);
     }
@@ -194,8 +196,10 @@ private slots:
         // The password was not touched.
         QCOMPARE(run({u"verify-password"_s, u"bob"_s}, "pw\n").status, 0);
 
-        QCOMPARE(run({u"set-user"_s, u"--id"_s, u"2"_s, u"--enabled"_s, u"--login"_s, u"smartkey"_s}).status,
-                 0);
+        QCOMPARE(
+            run({u"set-user"_s, u"--id"_s, u"2"_s, u"--enabled"_s, u"--login"_s, u"smartkey"_s})
+                .status,
+            0);
         bob = userNamed(u"bob"_s);
         QCOMPARE(bob[u"FForbidden"_s].toInt(), 0);
         QCOMPARE(bob[u"FSafeMode"_s].toInt(), 2);
@@ -241,6 +245,15 @@ private slots:
         const Run upper = run({u"set-user"_s, u"ADMIN"_s, u"--description"_s, u"boss"_s});
         QCOMPARE(upper.out, u"updated user 1 'admin'\n"_s);
         QCOMPARE(run({u"grants"_s, u"--id"_s, u"1"_s, u"--object"_s, u"1"_s}).status, 0);
+        // Names that only look like another are refused, in English, naming that user.
+        const Run lookAlike = run({u"add-user"_s, u"\u0430dmin"_s});
+        expectOneErrorLine(lookAlike);
+        QVERIFY2(lookAlike.err.contains(u"looks too much like"_s) &&
+                     lookAlike.err.contains(u"'admin'"_s),
+                 qPrintable(lookAlike.err));
+        const Run wide = run({u"add-user"_s, u"\uFF41\uFF44\uFF4D\uFF49\uFF4E"_s});
+        expectOneErrorLine(wide);
+        QVERIFY2(wide.err.contains(u"already in use"_s), qPrintable(wide.err));
         QCOMPARE(run({u"delete-user"_s, u"x"_s, u"--id"_s, u"1"_s}).status, 2);
         QCOMPARE(run({u"delete-user"_s, u"--id"_s, u"0"_s}).status, 2);
     }
@@ -248,13 +261,13 @@ private slots:
     // --user names the operator, whose grant on object 1 decides, as in the window.
     void theOperatorsRightsDecide() {
         for (const char* name : {"clerk", "keeper", "auditor", "gone"}) {
-            QCOMPARE(run({u"add-user"_s, QString::fromLatin1(name), u"--login"_s, u"token"_s})
-                         .status,
-                     0);
+            QCOMPARE(
+                run({u"add-user"_s, QString::fromLatin1(name), u"--login"_s, u"token"_s}).status,
+                0);
         }
         run({u"add-user"_s, u"victim"_s, u"--login"_s, u"token"_s});  // id 6
-        grant(3, 128);  // keeper manages users
-        grant(4, 256);  // auditor authorizes only
+        grant(3, 128);                                                // keeper manages users
+        grant(4, 256);                                                // auditor authorizes only
         QCOMPARE(run({u"set-user"_s, u"gone"_s, u"--disabled"_s}).status, 0);
 
         struct Case {
@@ -272,7 +285,6 @@ private slots:
              1,
              u"bit 128"_s},
             {{u"--user"_s, u"4"_s, u"delete-user"_s, u"victim"_s}, 1, u"bit 128"_s},
-            {{u"--user"_s, u"2"_s, u"update-db"_s}, 1, u"bit 128"_s},
             {{u"--user"_s, u"3"_s, u"delete-user"_s, u"keeper"_s}, 1, u"cannot be deleted"_s},
             {{u"--user"_s, u"3"_s, u"set-user"_s, u"admin"_s, u"--disabled"_s},
              1,

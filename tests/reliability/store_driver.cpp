@@ -306,8 +306,9 @@ int hold(const QStringList& arguments) {
         const QString name = u"held-%1"_s.arg(i);
         int parameter = 1;
         for (const orb::store::SqlValue& value : std::initializer_list<orb::store::SqlValue>{
-                 name, orb::store::NameKey(name), u"u"_s, description, QString(), int64_t(0),
-                 int64_t(0), int64_t(0), int64_t(1), QString(), int64_t(0), QString()}) {
+                 name, orb::store::NameKey(name), orb::store::NameSkeleton(name), u"u"_s,
+                 description, QString(), int64_t(0), int64_t(0), int64_t(0), int64_t(1), QString(),
+                 int64_t(0), QString()}) {
             insert->bind(parameter++, value);
         }
         insert->step();

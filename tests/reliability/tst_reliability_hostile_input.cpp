@@ -110,10 +110,27 @@ void TestReliabilityHostileInput::hostileTextIsStoredExactlyOrRefusedAndNothingE
         invalid, kStored);
     row("character beyond the first plane", literal(u"\U0001F600"_s),
         literal(u"\U00020000\U0001F600"_s), kStored, kStored);
+    // A name must not hide what it is: invisible and direction-changing characters are
+    // refused in names and kept in descriptions.
     row("invisible and right-to-left characters", literal(u"a\u200Bb\u202Ec"_s),
-        literal(u"\uFEFF\u2066x\u2069"_s), kStored, kStored);
+        literal(u"\uFEFF\u2066x\u2069"_s), int(SaveResult::InvalidName), kStored);
+    row("right-to-left override alone", literal(u"\u202Enimda"_s), plain,
+        int(SaveResult::InvalidName), kStored);
+    row("unassigned code point", literal(u"x\u0378"_s), plain, int(SaveResult::InvalidName),
+        kStored);
     row("noncharacters", literal(u"nc"_s), literal(u"\uFFFE\uFFFF"_s), kStored, kStored);
-    row("full-width space only", literal(u"\u3000"_s), plain, kStored, kStored);
+    row("full-width space only", literal(u"\u3000"_s), plain, int(SaveResult::EmptyName), kStored);
+    // Names that look like another user's are that user's, or refused as too similar.
+    row("full-width letters of another user's name", literal(u"\uFF41\uFF44\uFF4D\uFF49\uFF4E"_s),
+        plain, int(SaveResult::NameInUse), kStored);
+    row("another user's name and an ideographic space", literal(u"admin\u3000"_s), plain,
+        int(SaveResult::NameInUse), kStored);
+    row("another user's name decomposed", literal(u"TARGE\u0054"_s), plain,
+        int(SaveResult::NameInUse), kStored);
+    row("Cyrillic letter in another user's name", literal(u"\u0430dmin"_s), plain,
+        int(StoreError::NameTooSimilar), kStored, u"admin"_s);
+    row("Cyrillic letters in another user's name", literal(u"t\u0430rg\u0435t"_s), plain,
+        int(StoreError::NameTooSimilar), kStored, u"target"_s);
     row("spaces only", literal(u"   "_s), plain, int(SaveResult::EmptyName), kStored);
     row("another user's name in capitals", literal(u" ADMIN "_s), plain, int(SaveResult::NameInUse),
         kStored);

@@ -15,8 +15,13 @@ private slots:
     void unwrapsWellFormedLiterals();
     void refusesMalformedLiterals_data();
     void refusesMalformedLiterals();
-    void namesCompareTrimmedAndLatinCaseBlind_data();
-    void namesCompareTrimmedAndLatinCaseBlind();
+    void namesCompareAsUnicodeFoldsThem_data();
+    void namesCompareAsUnicodeFoldsThem();
+    void lookAlikeNamesShareASkeleton_data();
+    void lookAlikeNamesShareASkeleton();
+    void namesThatHideWhatTheyAreAreRefused_data();
+    void namesThatHideWhatTheyAreAreRefused();
+    void namesAreStoredComposed();
     void controlCharactersAreFound_data();
     void controlCharactersAreFound();
     void locationsNameTheirEngine_data();
@@ -69,7 +74,7 @@ void TestStoreTextRules::refusesMalformedLiterals() {
     QCOMPARE(orb::store::UnquoteLiteral(literal), std::nullopt);
 }
 
-void TestStoreTextRules::namesCompareTrimmedAndLatinCaseBlind_data() {
+void TestStoreTextRules::namesCompareAsUnicodeFoldsThem_data() {
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
     QTest::addColumn<bool>("same");
@@ -78,19 +83,73 @@ void TestStoreTextRules::namesCompareTrimmedAndLatinCaseBlind_data() {
     QTest::newRow("surrounding spaces") << u" alice  "_s << u"alice"_s << true;
     QTest::newRow("case and spaces") << u"Alice"_s << u" alice "_s << true;
     QTest::newRow("inner space counts") << u"al ice"_s << u"alice"_s << false;
-    QTest::newRow("tab is no space") << u"\talice"_s << u"alice"_s << false;
-    QTest::newRow("full-width space is no space") << u"\u3000alice"_s << u"alice"_s << false;
-    QTest::newRow("Chinese exact") << u"张三"_s << u" 张三"_s << true;
-    QTest::newRow("accented letters keep their case") << u"Émile"_s << u"émile"_s << false;
-    QTest::newRow("full-width letters keep their case") << u"Ａ"_s << u"ａ"_s << false;
+    QTest::newRow("white space of any script around") << u"\u3000alice\t"_s << u"alice"_s << true;
+    QTest::newRow("accented letters fold their case") << u"Émile"_s << u"émile"_s << true;
+    QTest::newRow("precomposed and decomposed") << u"caf\u00E9"_s << u"cafe\u0301"_s << true;
+    QTest::newRow("full-width letters") << u"Ａdmin"_s << u"admin"_s << true;
+    QTest::newRow("Cyrillic case") << u"ДИМА"_s << u"дима"_s << true;
+    QTest::newRow("full case folding") << u"STRASSE"_s << u"straße"_s << true;
+    QTest::newRow("Cyrillic a is another letter") << u"\u0430dmin"_s << u"admin"_s << false;
     QTest::newRow("underscore and digits") << u"A_1"_s << u"a_1"_s << true;
 }
 
-void TestStoreTextRules::namesCompareTrimmedAndLatinCaseBlind() {
+void TestStoreTextRules::namesCompareAsUnicodeFoldsThem() {
     QFETCH(QString, first);
     QFETCH(QString, second);
     QFETCH(bool, same);
     QCOMPARE(orb::store::NameKey(first) == orb::store::NameKey(second), same);
+}
+
+void TestStoreTextRules::lookAlikeNamesShareASkeleton_data() {
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("alike");
+    QTest::newRow("Cyrillic a") << u"\u0430dmin"_s << u"admin"_s << true;
+    QTest::newRow("Greek omicron") << u"b\u03BFb"_s << u"bob"_s << true;
+    QTest::newRow("digit one and letter l") << u"a1ice"_s << u"alice"_s << true;
+    QTest::newRow("same key") << u"ADMIN"_s << u"admin"_s << true;
+    QTest::newRow("different names") << u"alice"_s << u"alina"_s << false;
+    QTest::newRow("Chinese") << u"张三"_s << u"张四"_s << false;
+}
+
+void TestStoreTextRules::lookAlikeNamesShareASkeleton() {
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(bool, alike);
+    QCOMPARE(orb::store::NameSkeleton(first) == orb::store::NameSkeleton(second), alike);
+}
+
+void TestStoreTextRules::namesThatHideWhatTheyAreAreRefused_data() {
+    using orb::store::NameProblem;
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("problem");
+    QTest::newRow("letters") << u"alice"_s << int(NameProblem::None);
+    QTest::newRow("Chinese") << u"张三"_s << int(NameProblem::None);
+    QTest::newRow("inner space") << u"al ice"_s << int(NameProblem::None);
+    QTest::newRow("spaces only") << u"   "_s << int(NameProblem::Empty);
+    QTest::newRow("ideographic space only") << u"\u3000"_s << int(NameProblem::Empty);
+    QTest::newRow("no-break spaces only") << u"\u00A0\u2003"_s << int(NameProblem::Empty);
+    QTest::newRow("tab") << u"a\tb"_s << int(NameProblem::InvalidCharacter);
+    QTest::newRow("zero-width space") << u"ad\u200Bmin"_s << int(NameProblem::InvalidCharacter);
+    QTest::newRow("zero-width joiner") << u"a\u200Db"_s << int(NameProblem::InvalidCharacter);
+    QTest::newRow("right-to-left override")
+        << u"\u202Enimda"_s << int(NameProblem::InvalidCharacter);
+    QTest::newRow("isolate") << u"\u2066x\u2069"_s << int(NameProblem::InvalidCharacter);
+    QTest::newRow("byte order mark") << u"\uFEFFbob"_s << int(NameProblem::InvalidCharacter);
+    QTest::newRow("unassigned") << u"x\u0378"_s << int(NameProblem::InvalidCharacter);
+    QTest::newRow("lone surrogate") << u"x"_s + QChar(0xD800) << int(NameProblem::InvalidCharacter);
+    QTest::newRow("beyond the first plane") << u"\U00020000"_s << int(NameProblem::None);
+}
+
+void TestStoreTextRules::namesThatHideWhatTheyAreAreRefused() {
+    QFETCH(QString, name);
+    QFETCH(int, problem);
+    QCOMPARE(int(orb::store::CheckName(name)), problem);
+}
+
+void TestStoreTextRules::namesAreStoredComposed() {
+    QCOMPARE(orb::store::StoredName(u"cafe\u0301"_s), u"caf\u00E9"_s);
+    QCOMPARE(orb::store::StoredName(u"\uFF41"_s), u"\uFF41"_s);  // NFC keeps full width
 }
 
 void TestStoreTextRules::controlCharactersAreFound_data() {

@@ -340,13 +340,27 @@ private slots:
         QVERIFY(!dialog->bResult);
     }
 
-    void aRefusedSaveStaysOpenSilently() {
-        m_fakes->user->answer(u"NewUser"_s, orb::test::answerWith(int16_t(1)));
+    // The service's refusal is said in words; the dialog stays open with what was typed.
+    void aRefusedSaveSaysWhyAndStaysOpen_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("name in use") << 1 << u"用户名称已使用，请重新输入。"_s;
+        QTest::newRow("only white space") << 2 << u"用户名称不可为空。"_s;
+        QTest::newRow("hidden characters")
+            << 3 << u"用户名称含有控制字符、格式字符或未分配的字符，请重新输入。"_s;
+        QTest::newRow("unknown answer") << 42 << u"用户服务拒绝保存，返回值：42"_s;
+    }
+    void aRefusedSaveSaysWhyAndStaysOpen() {
+        QFETCH(int, answer);
+        QFETCH(QString, said);
+        m_fakes->user->answer(u"NewUser"_s, orb::test::answerWith(int16_t(answer)));
         auto dialog = open(1);
         dialog->txtUserName->setText(u"dave"_s);
         dialog->cmdOK->click();
-        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].text, said);
         QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->txtUserName->text(), u"dave"_s);
         QVERIFY(!dialog->bResult);
         QVERIFY(dialog->UserName.isEmpty());
     }

@@ -40,6 +40,29 @@ bool canCreate(const QString& progId) {
     }
 }
 
+// What the user service's refusal of a save means, for the person who pressed OK.
+QString refusalText(int16_t answer) {
+    switch (static_cast<SaveResult>(answer)) {
+        case SaveResult::NameInUse:
+            return GetLangText(u"用户名称已使用，请重新输入。"_s);
+        case SaveResult::EmptyName:
+            return GetLangText(u"用户名称不可为空。"_s);
+        case SaveResult::InvalidName:
+            return GetLangText(u"用户名称含有控制字符、格式字符或未分配的字符，请重新输入。"_s);
+        case SaveResult::NameTooLong:
+            return GetLangText(u"用户名称太长，请重新输入。"_s);
+        case SaveResult::UnknownUser:
+            return GetLangText(u"该用户已不存在，未保存。"_s);
+        case SaveResult::AdministratorLocked:
+            return GetLangText(u"内置的系统管理员不可禁用。"_s);
+        case SaveResult::MissingField:
+        case SaveResult::ValueOutOfRange:
+        case SaveResult::Saved:
+            break;
+    }
+    return GetErrorText(u"用户服务拒绝保存，返回值"_s + u"："_s + QString::number(answer));
+}
+
 // An answer that compares equal to False: False, 0, "False" or Empty.
 bool answersFalse(const Variant& answer) {
     try {
@@ -327,7 +350,10 @@ bool frmUserInfo::AddUser() {
         input.now = QDateTime::currentDateTime();
         const NamedValuesPtr values = BuildNewUserValues(input);
         cUserMgr mgr;
-        if (mgr.NewUser(values) != 0) {
+        if (const int16_t answer = mgr.NewUser(values); answer != 0) {
+            // The service has the last word on names (a pasted name reaches it unfiltered).
+            showMessage(refusalText(answer));
+            txtUserName->setFocus();
             return false;
         }
         bResult = true;
@@ -364,7 +390,8 @@ bool frmUserInfo::UpdateUser() {
         input.now = QDateTime::currentDateTime();
         const NamedValuesPtr values = BuildUpdateUserValues(input);
         cUserMgr mgr;
-        if (mgr.UpdateUser(values) != 0) {
+        if (const int16_t answer = mgr.UpdateUser(values); answer != 0) {
+            showMessage(refusalText(answer));
             return false;
         }
         bResult = true;
