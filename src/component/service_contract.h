@@ -27,6 +27,17 @@ enum class SaveResult : int16_t {
     NameTooLong = 8,          // the name has more than the store's limit of characters
 };
 
+// What CheckPassword answers (a 16-bit Integer): whether the password lets the user in, and
+// if not, why.
+enum class PasswordCheck : int16_t {
+    Matches = 0,
+    Mismatch = 1,          // the password is not the user's
+    UnknownUser = 2,       // no user has the name
+    NoPassword = 3,        // a password login with no password set yet
+    Disabled = 4,          // the user is disabled
+    NotPasswordLogin = 5,  // the user logs in with a token or a smart key
+};
+
 // One column of the current row, read as rs(name).Value.
 struct Field {
     Variant Value;
@@ -81,8 +92,12 @@ public:
     virtual Variant chkUserName(QString& strUserName) = 0;
     // FUserID, FObjectID, FAccessMask, FAcctAuth, FAcctID; the answer is not examined.
     virtual Variant SaveUserPurview(NamedValuesPtr& oPurview) = 0;
-    // For login clients: whether the stored form of a password matches the user's.
+    // For login clients: True when the stored form of a password lets the user in (the
+    // user exists, is enabled, logs in by password and it matches). It takes as long for a
+    // name nobody has as for a user's, so names cannot be found by timing it.
     virtual Variant VerifyPassword(QString& strUserName, QString& strStoredForm) = 0;
+    // The same check, answering a PasswordCheck.
+    virtual Variant CheckPassword(QString& strUserName, QString& strStoredForm) = 0;
 };
 using UserServicePtr = std::shared_ptr<UserService>;
 

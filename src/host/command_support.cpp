@@ -1,6 +1,9 @@
 #include "host/command_support.h"
 
+#include <QStringDecoder>
+
 #include "automation/runtime_error.h"
+#include "text/password_encoding.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -71,11 +74,21 @@ UserRow FindUser(UserMgrClient& mgr, const UserRef& user) {
 }
 
 QString ReadPasswordFromStdin(QIODevice& in) {
-    QString text = QString::fromUtf8(in.readAll());
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(in.readAll());
+    if (utf8.hasError()) {
+        // Read loosely, unlike bytes would become the same replacement character.
+        throw CommandRefused{u"standard input is not valid UTF-8; nothing was changed"_s};
+    }
     if (text.endsWith(u"\r\n"_s)) {
         text.chop(2);
     } else if (text.endsWith(u'\n')) {
         text.chop(1);
+    }
+    if (text.size() > LongestEncodablePassword()) {
+        throw CommandRefused{
+            u"the password has %1 characters; a password has at most %2"_s.arg(text.size())
+                .arg(LongestEncodablePassword())};
     }
     return text;
 }

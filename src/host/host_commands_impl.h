@@ -28,7 +28,7 @@ int RunSetUser(const HostOptions& options, CommandContext& context, QTextStream&
 int RunDeleteUser(const HostOptions& options, CommandContext& context, QTextStream& out);
 int RunGrants(const HostOptions& options, CommandContext& context, QTextStream& out);
 int RunUpdateDb(UserMgrClient& mgr, QTextStream& out);
-int RunVerifyPassword(const HostOptions& options, QIODevice& in);
+int RunVerifyPassword(const HostOptions& options, QIODevice& in, QTextStream& err);
 int RunEncodePassword(QTextStream& out, QIODevice& in);
 
 // The description as the windows show it: the built-in administrator's through the

@@ -13,7 +13,9 @@ const QHash<QString, QStringList>& commandOptions() {
     static const QHash<QString, QStringList> options{
         {u""_s, {u"--screenshot"_s, u"--dialog"_s, u"--select"_s, u"--object"_s}},
         {u"users"_s, {u"--json"_s}},
-        {u"add-user"_s, {u"--description"_s, u"--login"_s, u"--disabled"_s, u"--password-stdin"_s}},
+        {u"add-user"_s,
+         {u"--description"_s, u"--login"_s, u"--disabled"_s, u"--password-stdin"_s,
+          u"--empty-password"_s}},
         {u"set-user"_s,
          {u"--id"_s, u"--description"_s, u"--login"_s, u"--disabled"_s, u"--enabled"_s,
           u"--password-stdin"_s}},
@@ -40,10 +42,9 @@ int positionalCount(const QString& command) {
 }
 
 bool takesValue(const QString& option) {
-    static const QStringList withValue{u"--store"_s,       u"--user"_s,   u"--lang"_s,
-                                       u"--description"_s, u"--login"_s,  u"--object"_s,
-                                       u"--screenshot"_s,  u"--dialog"_s, u"--select"_s,
-                                       u"--id"_s};
+    static const QStringList withValue{
+        u"--store"_s,  u"--user"_s,       u"--lang"_s,   u"--description"_s, u"--login"_s,
+        u"--object"_s, u"--screenshot"_s, u"--dialog"_s, u"--select"_s,      u"--id"_s};
     return withValue.contains(option);
 }
 
@@ -65,7 +66,8 @@ shared PostgreSQL store, postgresql://user@host/db.
 commands:
   users [--json]                       list the users
   add-user NAME [--description TEXT] [--login password|token|smartkey]
-           [--disabled] [--password-stdin]
+           [--disabled] [--password-stdin|--empty-password]
+                                       a password login needs one of the two
   set-user NAME|--id ID [--description TEXT] [--login ...] [--disabled|--enabled]
            [--password-stdin]
   delete-user NAME|--id ID
@@ -85,7 +87,10 @@ A user is named by NAME, always taken as a name (also one made of digits), or by
 number with --id. --user ID is the operator: an existing user who is not disabled, whose
 rights decide what the command may do (user 1 may do everything).
 
-Passwords are read from standard input only (one final newline is dropped).
+Passwords are read from standard input only (one final newline is dropped), and
+trimmed of spaces as the window trims them. A new store's administrator has no
+password until one is set:
+  orb-usermgr set-user admin --password-stdin
 )"_s;
 }
 
@@ -141,6 +146,8 @@ std::optional<HostOptions> ParseHostOptions(const QStringList& arguments, QStrin
             options.disabled = argument == u"--disabled"_s;
         } else if (argument == u"--password-stdin"_s) {
             options.passwordFromStdin = true;
+        } else if (argument == u"--empty-password"_s) {
+            options.emptyPassword = true;
         } else if (argument == u"--object"_s) {
             const auto id = parseId(value);
             if (!id) {

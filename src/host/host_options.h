@@ -20,11 +20,12 @@ struct HostOptions {
     std::optional<QString> login;  // password, token or smartkey
     std::optional<bool> disabled;  // --disabled / --enabled
     bool passwordFromStdin = false;
+    bool emptyPassword = false;  // add-user: the empty password, said explicitly
     std::optional<int32_t> objectID;
     std::optional<int32_t> targetID;  // --id: the command's user given by id, not by name
-    QString screenshot;  // render the window to this PNG instead of showing it
-    QString dialog;      // with --screenshot: add or properties
-    QString select;      // with --screenshot: the user to select
+    QString screenshot;               // render the window to this PNG instead of showing it
+    QString dialog;                   // with --screenshot: add or properties
+    QString select;                   // with --screenshot: the user to select
 };
 
 // Parses the arguments (without the program name). On a usage error answers nothing and

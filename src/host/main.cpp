@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QStringDecoder>
 #include <QTextStream>
 
 #include "automation/object_factory.h"
@@ -107,12 +108,19 @@ int runCommand(int argc, char* argv[], const orb::host::HostOptions& options) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i) {
-        arguments << QString::fromLocal8Bit(argv[i]);
-    }
     QTextStream out(stdout);
     QTextStream err(stderr);
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        // Read strictly: unlike bytes must not become one and the same replacement character.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        arguments << utf8(QByteArrayView(argv[i]));
+        if (utf8.hasError()) {
+            err << u"orb-usermgr: argument %1 is not valid UTF-8 (see orb-usermgr --help)\n"_s.arg(
+                i);
+            return orb::host::kExitUsage;
+        }
+    }
     if (arguments.contains(u"--help"_s) || arguments.contains(u"-h"_s)) {
         out << orb::host::UsageText();
         return orb::host::kExitOk;

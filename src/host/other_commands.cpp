@@ -11,6 +11,7 @@
 #include "host/text_table.h"
 #include "i18n/language.h"
 #include "text/password_encoding.h"
+#include "text/space_trim.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -88,10 +89,35 @@ int RunUpdateDb(UserMgrClient& mgr, QTextStream& out) {
     return kExitOk;
 }
 
-int RunVerifyPassword(const HostOptions& options, QIODevice& in) {
+int RunVerifyPassword(const HostOptions& options, QIODevice& in, QTextStream& err) {
     QString name = options.arguments.at(0);
-    QString storedForm = EncodePassword(ReadPasswordFromStdin(in));
-    return CBool(GetUserService()->VerifyPassword(name, storedForm)) ? kExitOk : kExitRefused;
+    // Trimmed as every save trims it.
+    QString storedForm = EncodePassword(TrimSpaces(ReadPasswordFromStdin(in)));
+    const auto check =
+        static_cast<PasswordCheck>(CInt(GetUserService()->CheckPassword(name, storedForm)));
+    QString reason;
+    switch (check) {
+        case PasswordCheck::Matches:
+            return kExitOk;
+        case PasswordCheck::UnknownUser:
+        case PasswordCheck::Mismatch:
+            // The same words either way, as login programs say it.
+            reason = u"the user name or the password is wrong"_s;
+            break;
+        case PasswordCheck::NoPassword:
+            reason =
+                u"user '%1' has no password set yet: set one with set-user %1 "
+                u"--password-stdin"_s.arg(name);
+            break;
+        case PasswordCheck::Disabled:
+            reason = u"user '%1' is disabled"_s.arg(name);
+            break;
+        case PasswordCheck::NotPasswordLogin:
+            reason = u"user '%1' does not log in with a password"_s.arg(name);
+            break;
+    }
+    err << u"orb-usermgr: "_s << reason << u'\n';
+    return kExitRefused;
 }
 
 int RunEncodePassword(QTextStream& out, QIODevice& in) {
@@ -104,7 +130,7 @@ int RunCommand(const HostOptions& options, QTextStream& out, QTextStream& err, Q
     const int errorExit = command == u"verify-password"_s ? kExitVerifyError : kExitRefused;
     try {
         if (command == u"verify-password"_s) {
-            return RunVerifyPassword(options, in);
+            return RunVerifyPassword(options, in, err);
         }
         if (command == u"encode-password"_s) {
             return RunEncodePassword(out, in);

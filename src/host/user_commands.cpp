@@ -114,6 +114,15 @@ int RunAddUser(const HostOptions& options, CommandContext& context, QTextStream&
     checkDescription(options.description);
     input.loginMethod = static_cast<LoginMethod>(
         LoginMethodFromName(options.login.value_or(u"password"_s)).value());
+    if (input.loginMethod == LoginMethod::Password && !options.passwordFromStdin &&
+        !options.emptyPassword) {
+        throw CommandRefused{
+            u"user '%1' logs in with a password: give it with --password-stdin, or "
+            u"--empty-password for an empty one; nothing was added"_s.arg(input.name)};
+    }
+    if (options.passwordFromStdin && options.emptyPassword) {
+        throw CommandRefused{u"give --password-stdin or --empty-password, not both"_s};
+    }
     input.password = options.passwordFromStdin ? ReadPasswordFromStdin(in) : QString();
     input.description = options.description.value_or(QString());
     input.forbidden = options.disabled.value_or(false);
@@ -127,7 +136,8 @@ int RunAddUser(const HostOptions& options, CommandContext& context, QTextStream&
     if (const int16_t answer = context.mgr.NewUser(BuildNewUserValues(input)); answer != 0) {
         throw CommandRefused{SaveRefusalText(answer, input.name)};
     }
-    out << u"added user %1 '%2'\n"_s.arg(FindUserByName(context.mgr, input.name).id).arg(input.name);
+    out << u"added user %1 '%2'\n"_s.arg(FindUserByName(context.mgr, input.name).id)
+               .arg(input.name);
     return kExitOk;
 }
 

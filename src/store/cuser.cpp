@@ -178,24 +178,49 @@ Variant cUser::SaveUserPurview(NamedValuesPtr& oPurview) {
 }
 
 Variant cUser::VerifyPassword(QString& strUserName, QString& strStoredForm) {
+    return CInt(CheckPassword(strUserName, strStoredForm)) == int16_t(PasswordCheck::Matches);
+}
+
+Variant cUser::CheckPassword(QString& strUserName, QString& strStoredForm) {
     m_store.requireCurrentSchema();
-    if (!IsStorableText(strUserName) || !IsStorableText(strStoredForm)) {
-        return false;
-    }
+    const auto answer = [](PasswordCheck check) { return Variant(int16_t(check)); };
     Connection& connection = m_store.connection();
     int64_t userId = 0;
     QString hash;
-    {
+    int64_t forbidden = 0;
+    int64_t safeMode = 0;
+    bool found = false;
+    if (IsStorableText(strUserName) && IsStorableText(strStoredForm)) {
         const auto row = connection.prepare(sql::kSelectPasswordHash, {NameKey(strUserName)});
-        if (!row->step()) {
-            return false;
+        if (row->step()) {
+            found = true;
+            userId = row->integer(0);
+            hash = row->text(1);
+            forbidden = row->integer(2);
+            safeMode = row->integer(3);
         }
-        userId = row->integer(0);
-        hash = row->text(1);
     }
-    // An empty stored password belongs to a token login: no form matches it.
-    if (hash.isEmpty() || !m_store.hasher().verify(hash, strStoredForm)) {
-        return false;
+    // Every "no" costs what a real check costs: how long the answer takes says nothing of
+    // whether the name exists or what kind of user it is.
+    const bool usable = found && !hash.isEmpty() && forbidden == 0 && safeMode == 0;
+    const bool matches =
+        m_store.hasher().verify(usable ? hash : m_store.hasher().decoyHash(),
+                                IsStorableText(strStoredForm) ? strStoredForm : QString()) &&
+        usable;
+    if (!found) {
+        return answer(PasswordCheck::UnknownUser);
+    }
+    if (forbidden != 0) {
+        return answer(PasswordCheck::Disabled);
+    }
+    if (safeMode != 0) {
+        return answer(PasswordCheck::NotPasswordLogin);
+    }
+    if (hash.isEmpty()) {
+        return answer(PasswordCheck::NoPassword);
+    }
+    if (!matches) {
+        return answer(PasswordCheck::Mismatch);
     }
     if (m_store.hasher().needsRehash(hash)) {
         try {
@@ -208,7 +233,7 @@ Variant cUser::VerifyPassword(QString& strUserName, QString& strStoredForm) {
             // busy) keeps the old one and the next login tries again.
         }
     }
-    return true;
+    return answer(PasswordCheck::Matches);
 }
 
 }  // namespace orb::store

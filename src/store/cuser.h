@@ -34,6 +34,7 @@ public:
     // True when the user exists and the stored form matches; a hash made with other limits is
     // then replaced by one made with this service's.
     Variant VerifyPassword(QString& strUserName, QString& strStoredForm) override;
+    Variant CheckPassword(QString& strUserName, QString& strStoredForm) override;
 
 private:
     RecordsetPtr list(QStringView sql, std::initializer_list<SqlValue> values);

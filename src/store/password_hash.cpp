@@ -1,5 +1,7 @@
 #include "store/password_hash.h"
 
+#include <map>
+#include <mutex>
 #include <sodium.h>
 
 #include "store/statement.h"
@@ -24,6 +26,10 @@ void initialiseSodium() {
 HashLimits HashLimits::interactive() {
     return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
 }
+
+namespace {
+HashLimits interactiveLimits() { return HashLimits::interactive(); }
+}  // namespace
 
 HashLimits HashLimits::minimum() {
     return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
@@ -50,6 +56,28 @@ bool PasswordHasher::verify(const QString& hash, const QString& storedForm) cons
     const QByteArray bytes = storedForm.toUtf8();
     return crypto_pwhash_str_verify(encoded.constData(), bytes.constData(),
                                     static_cast<unsigned long long>(bytes.size())) == 0;
+}
+
+QString PasswordHasher::decoyHash() const {
+    // With the product's limits: a hash made once of random bytes that were then thrown
+    // away, so that no process spends a hashing on making one.
+    if (m_limits.opsLimit == interactiveLimits().opsLimit &&
+        m_limits.memLimit == interactiveLimits().memLimit) {
+        return u"$argon2id$v=19$m=65536,t=2,p=1$XzlONpXME6KJGagTEdyVow$"
+               u"Id3w/xvOjz4IVIxnI+7DT22WqbE3LGSXrq1E3CydbWw"_s;
+    }
+    static std::mutex guard;
+    static std::map<std::pair<unsigned long long, std::size_t>, QString> decoys;
+    const std::lock_guard lock(guard);
+    QString& decoy = decoys[{m_limits.opsLimit, m_limits.memLimit}];
+    if (decoy.isEmpty()) {
+        // A random secret: nobody can type the form it was made from.
+        unsigned char secret[32];
+        randombytes_buf(secret, sizeof secret);
+        decoy = hash(QString::fromLatin1(
+            QByteArray(reinterpret_cast<const char*>(secret), sizeof secret).toHex()));
+    }
+    return decoy;
 }
 
 bool PasswordHasher::needsRehash(const QString& hash) const {

@@ -28,6 +28,9 @@ public:
     bool verify(const QString& hash, const QString& storedForm) const;
     // True when the hash was made with other limits than this hasher's.
     bool needsRehash(const QString& hash) const;
+    // A hash with this hasher's limits that no stored form matches: checking against it
+    // costs what checking a user's password costs.
+    QString decoyHash() const;
 
 private:
     HashLimits m_limits;

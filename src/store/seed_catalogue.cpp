@@ -10,7 +10,6 @@
 #include "store/store_sql.h"
 #include "store/user_input.h"
 #include "store/user_name.h"
-#include "text/password_encoding.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -78,15 +77,13 @@ const QList<CatalogueEntry>& SeedEntries() {
 
 QString SeedAdministratorName() { return u"admin"_s; }
 
-QString InitialAdministratorPassword() { return EncodePassword(QString()); }
-
-void SeedStore(Connection& connection, const QString& administratorPasswordHash) {
+void SeedStore(Connection& connection) {
     const QString now = FormatGeneralDate(QDateTime::currentDateTime());
     connection.execute(
         sql::kInsertUserWithId,
         {int64_t(kAdministratorId), SeedAdministratorName(), NameKey(SeedAdministratorName()),
-         NameSkeleton(SeedAdministratorName()), u"s"_s, u"系统管理员"_s, administratorPasswordHash,
-         int64_t(0), int64_t(0), int64_t(0), int64_t(0), now, int64_t(0), QString()});
+         NameSkeleton(SeedAdministratorName()), u"s"_s, u"系统管理员"_s, QString(), int64_t(0),
+         int64_t(0), int64_t(0), int64_t(0), now, int64_t(0), QString()});
 
     int64_t order = 0;
     for (const CatalogueObject& object : SeedObjects()) {

@@ -30,11 +30,9 @@ const QList<CatalogueObject>& SeedObjects();
 const QList<CatalogueEntry>& SeedEntries();
 QString SeedAdministratorName();
 
-// Writes the built-in administrator (whose password is the stored form of the empty
-// password, already hashed) and the catalogue, inside the caller's transaction.
-void SeedStore(Connection& connection, const QString& administratorPasswordHash);
-
-// The stored form the administrator's password starts as.
-QString InitialAdministratorPassword();
+// Writes the built-in administrator and the catalogue, inside the caller's transaction. The
+// administrator logs in by password but has none until one is set: no password, not even
+// the empty one, lets anybody in as the administrator of a new store.
+void SeedStore(Connection& connection);
 
 }  // namespace orb::store

@@ -47,8 +47,6 @@ void Store::checkNotNewer(int version) const {
 }
 
 void Store::createIfNew() {
-    // Hashing takes a while; it is done before the write lock is taken.
-    const QString administratorHash = m_hasher.hash(InitialAdministratorPassword());
     Transaction transaction(*m_connection, TransactionKind::Write);
     // Another program may have created the store since the version was read.
     const int version = m_connection->schemaVersion();
@@ -57,7 +55,7 @@ void Store::createIfNew() {
         return;
     }
     UpgradeSchema(*m_connection, m_schema, 0);
-    SeedStore(*m_connection, administratorHash);
+    SeedStore(*m_connection);
     transaction.commit();
 }
 

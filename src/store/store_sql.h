@@ -173,7 +173,7 @@ inline constexpr QStringView kDeleteUser =
     u"DELETE FROM users WHERE FUserID = $1 RETURNING FUserID";
 
 inline constexpr QStringView kSelectPasswordHash =
-    u"SELECT FUserID, FPassword FROM users WHERE FNameKey = $1";
+    u"SELECT FUserID, FPassword, FForbidden, FSafeMode FROM users WHERE FNameKey = $1";
 
 // Replaces the hash only if nobody changed the password since it was read.
 inline constexpr QStringView kReplacePasswordHash =

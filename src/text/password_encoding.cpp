@@ -33,6 +33,11 @@ QString EncodeBytes(const QByteArray& bytes) {
     return out;
 }
 
+qsizetype LongestEncodablePassword() {
+    const qsizetype saltBytes = (std::size(kPasswordSalt) - 1) * 2;
+    return (kHighestEncodableIndex + 1 - saltBytes) / 2;
+}
+
 QString EncodePassword(const QString& password) {
     const QString text = QString::fromUtf16(kPasswordSalt) + password;
     QByteArray bytes;

@@ -14,6 +14,9 @@ inline constexpr char16_t kPasswordSalt[] = u"&$#829+qolmst#vrkb%";
 // Raises overflow (error 6) when the highest index is 32767 or more.
 QString EncodeBytes(const QByteArray& bytes);
 
+// The longest password (in UTF-16 code units) whose stored form can be made.
+qsizetype LongestEncodablePassword();
+
 // The stored form of a password: EncodeBytes of the salt and the password in UTF-16LE.
 // The password is taken as it is: not trimmed, not case-folded.
 QString EncodePassword(const QString& password);

@@ -1,10 +1,11 @@
 #include "component/server_test_support.h"
 
+#include <cstring>
+#include <elf.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
-#include <cstring>
-#include <elf.h>
 
 #include "automation/class_registry.h"
 
@@ -231,6 +232,10 @@ Variant ScriptedUserService::chkUserName(QString& strUserName) {
 
 Variant ScriptedUserService::SaveUserPurview(NamedValuesPtr& oPurview) {
     return answer(u"SaveUserPurview"_s, {Variant(oPurview)});
+}
+
+Variant ScriptedUserService::CheckPassword(QString& strUserName, QString& strStoredForm) {
+    return answer(u"CheckPassword"_s, {strUserName, strStoredForm});
 }
 
 Variant ScriptedUserService::VerifyPassword(QString& strUserName, QString& strStoredForm) {

@@ -4,12 +4,13 @@
 // model runtime, load the built ORBUserMgr library and register it in a registry of their
 // own.
 
+#include <optional>
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <optional>
 
 #include "automation/inproc_server.h"
 #include "component/service_contract.h"
@@ -106,6 +107,7 @@ public:
     Variant chkUserName(QString& strUserName) override;
     Variant SaveUserPurview(NamedValuesPtr& oPurview) override;
     Variant VerifyPassword(QString& strUserName, QString& strStoredForm) override;
+    Variant CheckPassword(QString& strUserName, QString& strStoredForm) override;
 
 private:
     Variant answer(const QString& member, QList<Variant> arguments);

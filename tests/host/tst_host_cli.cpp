@@ -53,6 +53,22 @@ private:
                 QString::fromUtf8(process.readAllStandardError())};
     }
 
+    // Runs orb-usermgr through the shell, for arguments no QString can carry (raw bytes).
+    Run runShell(const QString& argumentsInShell, const QByteArray& input = {}) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"ORB_SETTINGS_DIR"_s, m_folder.path());
+        env.remove(u"ORB_LANG"_s);
+        process.setProcessEnvironment(env);
+        process.start(u"/bin/sh"_s, {u"-c"_s, u"exec \"$0\" --store \"$1\" "_s + argumentsInShell,
+                                     QStringLiteral(ORB_USERMGR_PATH), m_store});
+        process.write(input);
+        process.closeWriteChannel();
+        process.waitForFinished(60000);
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
     QJsonArray usersJson() {
         const Run listed = run({u"users"_s, u"--json"_s});
         return QJsonDocument::fromJson(listed.out.toUtf8()).array();
@@ -144,6 +160,49 @@ private slots:
         QCOMPARE(run({u"verify-password"_s, u"nobody"_s}, "s3cret\n").status, 1);
     }
 
+    // Passwords are checked as the window saves them, and a "no" says why.
+    void passwordsAreCheckedAsTheyAreSaved() {
+        // A new store's administrator has no password until one is set.
+        const Run unset = run({u"verify-password"_s, u"admin"_s}, "\n");
+        expectOneErrorLine(unset);
+        QVERIFY2(unset.err.contains(u"no password set"_s), qPrintable(unset.err));
+        QCOMPARE(run({u"set-user"_s, u"admin"_s, u"--password-stdin"_s}, " root \n").status, 0);
+        QCOMPARE(run({u"verify-password"_s, u"admin"_s}, " root \n").status, 0);  // trimmed alike
+        QCOMPARE(run({u"verify-password"_s, u"admin"_s}, "root").status, 0);
+
+        // An unknown name and a wrong password get the same words.
+        const Run wrong = run({u"verify-password"_s, u"admin"_s}, "toor\n");
+        const Run nobody = run({u"verify-password"_s, u"nobody"_s}, "root\n");
+        expectOneErrorLine(wrong);
+        QCOMPARE(nobody.status, 1);
+        QCOMPARE(nobody.err, wrong.err);
+
+        QCOMPARE(run({u"add-user"_s, u"tok"_s, u"--login"_s, u"token"_s}).status, 0);
+        const Run token = run({u"verify-password"_s, u"tok"_s}, "\n");
+        expectOneErrorLine(token);
+        QVERIFY2(token.err.contains(u"does not log in with a password"_s), qPrintable(token.err));
+
+        // Bytes that are not UTF-8 are refused, not read as U+FFFD: 0xFE does not open 0xFF.
+        const Run badInput = run({u"set-user"_s, u"admin"_s, u"--password-stdin"_s}, "\xff");
+        expectOneErrorLine(badInput);
+        QVERIFY2(badInput.err.contains(u"not valid UTF-8"_s), qPrintable(badInput.err));
+        QCOMPARE(run({u"verify-password"_s, u"admin"_s}, "root").status, 0);
+        QCOMPARE(run({u"verify-password"_s, u"admin"_s}, "\xfe").status, 2);
+        const Run badArgument = runShell(u"add-user \"$(printf 'x\\377')\" --empty-password"_s);
+        QCOMPARE(badArgument.status, 2);
+        QVERIFY2(badArgument.err.contains(u"argument 4 is not valid UTF-8"_s),
+                 qPrintable(badArgument.err));
+
+        // Too long for the stored form: the limit is stated.
+        const QByteArray tooLong(orb::LongestEncodablePassword() + 1, 'p');
+        const Run longPassword = run({u"set-user"_s, u"admin"_s, u"--password-stdin"_s}, tooLong);
+        expectOneErrorLine(longPassword);
+        QVERIFY2(longPassword.err.contains(QString::number(orb::LongestEncodablePassword())),
+                 qPrintable(longPassword.err));
+        QCOMPARE(run({u"set-user"_s, u"admin"_s, u"--password-stdin"_s}, tooLong.chopped(1)).status,
+                 0);
+    }
+
     void addRefusals_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("says");
@@ -156,7 +215,12 @@ private slots:
         QTest::newRow("16 Chinese characters")
             << QStringList{u"add-user"_s, QString(16, u'张')} << u"30 bytes"_s;
         QTest::newRow("name in use, other case")
-            << QStringList{u"add-user"_s, u"ADMIN"_s} << u"already in use"_s;
+            << QStringList{u"add-user"_s, u"ADMIN"_s, u"--empty-password"_s} << u"already in use"_s;
+        QTest::newRow("password login without a password")
+            << QStringList{u"add-user"_s, u"pat"_s} << u"--password-stdin"_s;
+        QTest::newRow("a password and the empty password")
+            << QStringList{u"add-user"_s, u"pat"_s, u"--password-stdin"_s, u"--empty-password"_s}
+            << u"not both"_s;
         QTest::newRow("description over 100 characters")
             << QStringList{u"add-user"_s, u"bob"_s, u"--description"_s, QString(101, u'd')}
             << u"100 characters"_s;
@@ -180,8 +244,8 @@ private slots:
     }
 
     void fifteenChineseCharactersFit() {
-        QCOMPARE(run({u"add-user"_s, QString(15, u'张')}).status, 0);
-        QCOMPARE(run({u"add-user"_s, QString(30, u'a')}).status, 0);
+        QCOMPARE(run({u"add-user"_s, QString(15, u'张'), u"--empty-password"_s}).status, 0);
+        QCOMPARE(run({u"add-user"_s, QString(30, u'a'), u"--empty-password"_s}).status, 0);
     }
 
     void setUserChangesOnlyWhatItIsGiven() {
@@ -193,8 +257,13 @@ private slots:
         QCOMPARE(bob[u"FForbidden"_s].toInt(), 1);
         QCOMPARE(bob[u"FDescription"_s].toString(), u"cashier"_s);
         QCOMPARE(bob[u"FLastUpdatedUser"_s].toInt(), 1);
-        // The password was not touched.
+        // A disabled user's password lets nobody in; enabled again, it is as it was.
+        const Run disabled = run({u"verify-password"_s, u"bob"_s}, "pw\n");
+        expectOneErrorLine(disabled);
+        QVERIFY2(disabled.err.contains(u"disabled"_s), qPrintable(disabled.err));
+        QCOMPARE(run({u"set-user"_s, u"bob"_s, u"--enabled"_s}).status, 0);
         QCOMPARE(run({u"verify-password"_s, u"bob"_s}, "pw\n").status, 0);
+        QCOMPARE(run({u"set-user"_s, u"bob"_s, u"--disabled"_s}).status, 0);
 
         QCOMPARE(
             run({u"set-user"_s, u"--id"_s, u"2"_s, u"--enabled"_s, u"--login"_s, u"smartkey"_s})
@@ -218,7 +287,7 @@ private slots:
     }
 
     void deleteUserRemovesTheUserOnly() {
-        run({u"add-user"_s, u"carol"_s});
+        run({u"add-user"_s, u"carol"_s, u"--login"_s, u"token"_s});
         const Run deleted = run({u"delete-user"_s, u"carol"_s});
         QCOMPARE(deleted.status, 0);
         QCOMPARE(deleted.out, u"deleted user 2 'carol'\n"_s);
@@ -246,12 +315,13 @@ private slots:
         QCOMPARE(upper.out, u"updated user 1 'admin'\n"_s);
         QCOMPARE(run({u"grants"_s, u"--id"_s, u"1"_s, u"--object"_s, u"1"_s}).status, 0);
         // Names that only look like another are refused, in English, naming that user.
-        const Run lookAlike = run({u"add-user"_s, u"\u0430dmin"_s});
+        const Run lookAlike = run({u"add-user"_s, u"\u0430dmin"_s, u"--login"_s, u"token"_s});
         expectOneErrorLine(lookAlike);
         QVERIFY2(lookAlike.err.contains(u"looks too much like"_s) &&
                      lookAlike.err.contains(u"'admin'"_s),
                  qPrintable(lookAlike.err));
-        const Run wide = run({u"add-user"_s, u"\uFF41\uFF44\uFF4D\uFF49\uFF4E"_s});
+        const Run wide =
+            run({u"add-user"_s, u"\uFF41\uFF44\uFF4D\uFF49\uFF4E"_s, u"--empty-password"_s});
         expectOneErrorLine(wide);
         QVERIFY2(wide.err.contains(u"already in use"_s), qPrintable(wide.err));
         QCOMPARE(run({u"delete-user"_s, u"x"_s, u"--id"_s, u"1"_s}).status, 2);

@@ -44,7 +44,9 @@ private slots:
     void initTestCase() { ORB_REQUIRE_TEST_ENGINE(); }
     void theStoredFormIsKeptOnlyAsAnArgon2idHash_data();
     void theStoredFormIsKeptOnlyAsAnArgon2idHash();
-    void theAdministratorStartsWithTheEmptyPassword();
+    void theAdministratorStartsWithoutAPassword();
+    void aCheckSaysWhyAPasswordDoesNotLetTheUserIn();
+    void theDecoyCostsWhatAUsersHashCosts();
     void listsNeverCarryPasswordMaterial();
     void anUpdateWithoutPasswordKeepsIt();
     void anUpdateWithAPasswordReplacesIt();
@@ -86,13 +88,71 @@ void TestStorePasswords::theStoredFormIsKeptOnlyAsAnArgon2idHash() {
     QVERIFY(verify(*users, u" OLGA "_s, form));
 }
 
-void TestStorePasswords::theAdministratorStartsWithTheEmptyPassword() {
+// No password, not even the empty one, lets anybody in as a new store's administrator.
+void TestStorePasswords::theAdministratorStartsWithoutAPassword() {
     TemporaryStore store;
     const auto users = store.users();
-    QVERIFY(storedHash(store, u"admin"_s).startsWith(u"$argon2id$"_s));
-    QVERIFY(verify(*users, u"admin"_s, orb::EncodePassword(u""_s)));
-    QVERIFY(!verify(*users, u"admin"_s, u""_s));
-    QVERIFY(!verify(*users, u"admin"_s, orb::EncodePassword(u" "_s)));
+    QCOMPARE(storedHash(store, u"admin"_s), QString());
+    for (const QString& form : {orb::EncodePassword(u""_s), u""_s, orb::EncodePassword(u" "_s)}) {
+        QVERIFY(!verify(*users, u"admin"_s, form));
+    }
+    QString admin = u"admin"_s;
+    QString empty = orb::EncodePassword(u""_s);
+    QCOMPARE(users->CheckPassword(admin, empty), Variant(int16_t(orb::PasswordCheck::NoPassword)));
+    // Once set, it is the administrator's password.
+    QCOMPARE(save(*users, false,
+                  {{u"FUserID"_s, int32_t(1)}, {u"FPassword"_s, orb::EncodePassword(u"root"_s)}}),
+             int16_t(0));
+    QVERIFY(verify(*users, u"admin"_s, orb::EncodePassword(u"root"_s)));
+}
+
+// A name nobody has is checked against a decoy hash of the same limits, so that the answer
+// takes as long as for a user's password.
+void TestStorePasswords::theDecoyCostsWhatAUsersHashCosts() {
+    using orb::store::HashLimits;
+    using orb::store::PasswordHasher;
+    for (const HashLimits limits : {HashLimits::interactive(), HashLimits::minimum()}) {
+        const PasswordHasher hasher(limits);
+        const QString decoy = hasher.decoyHash();
+        QVERIFY(decoy.startsWith(u"$argon2id$"_s));
+        QVERIFY(!hasher.needsRehash(decoy));
+        QVERIFY(!hasher.verify(decoy, orb::EncodePassword(u""_s)));
+    }
+}
+
+void TestStorePasswords::aCheckSaysWhyAPasswordDoesNotLetTheUserIn() {
+    using orb::PasswordCheck;
+    TemporaryStore store;
+    const auto users = store.users();
+    const QString form = orb::EncodePassword(u"pw"_s);
+    QCOMPARE(save(*users, true, NewUserFields(u"'pat'"_s, form)), int16_t(0));
+    QCOMPARE(save(*users, true,
+                  orb::test::With(NewUserFields(u"'dee'"_s, form), u"FForbidden"_s, int16_t(1))),
+             int16_t(0));
+    QCOMPARE(
+        save(*users, true,
+             orb::test::With(NewUserFields(u"'tok'"_s, QString()), u"FSafeMode"_s, int32_t(1))),
+        int16_t(0));
+    const struct {
+        QString name;
+        QString form;
+        PasswordCheck answer;
+    } cases[] = {
+        {u"pat"_s, form, PasswordCheck::Matches},
+        {u"PAT"_s, form, PasswordCheck::Matches},
+        {u"pat"_s, orb::EncodePassword(u"Pw"_s), PasswordCheck::Mismatch},
+        {u"nobody"_s, form, PasswordCheck::UnknownUser},
+        {u"dee"_s, form, PasswordCheck::Disabled},
+        {u"tok"_s, form, PasswordCheck::NotPasswordLogin},
+        {u"tok"_s, QString(), PasswordCheck::NotPasswordLogin},
+        {u"pat"_s + QChar(0xD800), form, PasswordCheck::UnknownUser},
+    };
+    for (const auto& c : cases) {
+        QString name = c.name;
+        QString asked = c.form;
+        QCOMPARE(users->CheckPassword(name, asked), Variant(int16_t(c.answer)));
+        QCOMPARE(verify(*users, c.name, c.form), c.answer == PasswordCheck::Matches);
+    }
 }
 
 void TestStorePasswords::listsNeverCarryPasswordMaterial() {

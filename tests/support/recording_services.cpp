@@ -95,6 +95,10 @@ Variant RecordingUserService::SaveUserPurview(NamedValuesPtr& oPurview) {
     return call(u"SaveUserPurview"_s, {Variant(oPurview)});
 }
 
+Variant RecordingUserService::CheckPassword(QString& strUserName, QString& strStoredForm) {
+    return call(u"CheckPassword"_s, {strUserName, strStoredForm});
+}
+
 Variant RecordingUserService::VerifyPassword(QString& strUserName, QString& strStoredForm) {
     return call(u"VerifyPassword"_s, {strUserName, strStoredForm});
 }

@@ -58,6 +58,7 @@ public:
     Variant chkUserName(QString& strUserName) override;
     Variant SaveUserPurview(NamedValuesPtr& oPurview) override;
     Variant VerifyPassword(QString& strUserName, QString& strStoredForm) override;
+    Variant CheckPassword(QString& strUserName, QString& strStoredForm) override;
 
 private:
     Variant call(const QString& member, QList<Variant> arguments);

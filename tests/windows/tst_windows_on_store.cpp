@@ -129,7 +129,6 @@ private slots:
             QCOMPARE(dialog->txtPassword->text(), QString(15, u' '));  // the store sends none
             QVERIFY(!dialog->cmdOK->isEnabled());
             dialog->txtDescription->SetText(u"会计"_s);
-            dialog->chkForbidden->click();
             dialog->cmdOK->click();
         });
         window->lstUser_DblClick();
