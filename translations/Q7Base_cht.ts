@@ -368,14 +368,6 @@
         <translation>%1 最多接受 %2 個參數，而不是 %3 個</translation>
     </message>
     <message>
-        <source>%1 未提供 %2 的类工厂（%3）</source>
-        <translation>%1 未提供 %2 的類別工廠（%3）</translation>
-    </message>
-    <message>
-        <source>%1 没有入口点 DllGetClassObject</source>
-        <translation>%1 沒有進入點 DllGetClassObject</translation>
-    </message>
-    <message>
         <source>%2 的 %1</source>
         <translation>%2 的 %1</translation>
     </message>
@@ -394,10 +386,6 @@
     <message>
         <source>下标越界</source>
         <translation>陣列索引超出範圍</translation>
-    </message>
-    <message>
-        <source>其类工厂未创建对象（%1）</source>
-        <translation>其類別工廠未建立物件（%1）</translation>
     </message>
     <message>
         <source>参数不可选</source>
@@ -430,10 +418,6 @@
     <message>
         <source>无效的过程调用或参数</source>
         <translation>程序呼叫或引數不正確</translation>
-    </message>
-    <message>
-        <source>无法加载其服务器（%1）</source>
-        <translation>無法載入其伺服器（%1）</translation>
     </message>
     <message>
         <source>没有字段</source>

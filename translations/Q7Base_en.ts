@@ -368,14 +368,6 @@
         <translation>%1 takes at most %2 arguments, not %3</translation>
     </message>
     <message>
-        <source>%1 未提供 %2 的类工厂（%3）</source>
-        <translation>%1 gave no class factory for %2 (%3)</translation>
-    </message>
-    <message>
-        <source>%1 没有入口点 DllGetClassObject</source>
-        <translation>%1 has no entry point DllGetClassObject</translation>
-    </message>
-    <message>
         <source>%2 的 %1</source>
         <translation>%1 of %2</translation>
     </message>
@@ -394,10 +386,6 @@
     <message>
         <source>下标越界</source>
         <translation>Subscript out of range</translation>
-    </message>
-    <message>
-        <source>其类工厂未创建对象（%1）</source>
-        <translation>its class factory made no object (%1)</translation>
     </message>
     <message>
         <source>参数不可选</source>
@@ -430,10 +418,6 @@
     <message>
         <source>无效的过程调用或参数</source>
         <translation>Invalid procedure call or argument</translation>
-    </message>
-    <message>
-        <source>无法加载其服务器（%1）</source>
-        <translation>its server cannot be loaded (%1)</translation>
     </message>
     <message>
         <source>没有字段</source>

@@ -16,10 +16,11 @@
 // is read with QSettings, so any layout QSettings reads will do (it writes a group per top
 // key, with the rest of the path in the value's name, and escapes braces as %7B and %7D).
 
+#include <optional>
+
 #include <QString>
 #include <QStringList>
 #include <QUuid>
-#include <optional>
 
 #include "automation/automation_export.h"
 #include "automation/object.h"
@@ -66,6 +67,7 @@ struct ClassRegistration {
     QUuid clsid;
     QString inprocServer;
     QString threadingModel;
+    QString registryFile;  // the file the server's path was read from
 };
 
 // The registration behind a ProgID: the class id its CLSID key names and that class's

@@ -14,13 +14,44 @@ bool isWide(char32_t c) {
            (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
 }
 
-// Line breaks inside a value would break the table: show them as the escapes people know.
-QString oneLine(QString text) {
-    return text.replace(QStringLiteral("\r"), QStringLiteral("\\r"))
-        .replace(QStringLiteral("\n"), QStringLiteral("\\n"));
-}
-
 }  // namespace
+
+// What a terminal would act on instead of showing (escape sequences, line breaks, a bell) or
+// what changes how the text around it reads (direction overrides, invisible characters) is
+// shown as an escape; a backslash is doubled so that an escape cannot be faked.
+QString TerminalSafe(const QString& text) {
+    QString shown;
+    shown.reserve(text.size());
+    for (const uint c : text.toUcs4()) {
+        switch (c) {
+            case u'\\':
+                shown += QStringLiteral("\\\\");
+                continue;
+            case u'\n':
+                shown += QStringLiteral("\\n");
+                continue;
+            case u'\r':
+                shown += QStringLiteral("\\r");
+                continue;
+            case u'\t':
+                shown += QStringLiteral("\\t");
+                continue;
+            default:
+                break;
+        }
+        const QChar::Category category = QChar::category(char32_t(c));
+        if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+            shown += QStringLiteral("\\x%1").arg(c, 2, 16, QLatin1Char('0'));
+        } else if (category == QChar::Other_Format || category == QChar::Other_NotAssigned ||
+                   category == QChar::Other_Surrogate || category == QChar::Separator_Line ||
+                   category == QChar::Separator_Paragraph) {
+            shown += QStringLiteral("\\u{%1}").arg(c, 4, 16, QLatin1Char('0'));
+        } else {
+            shown += QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
+        }
+    }
+    return shown;
+}
 
 int DisplayWidth(const QString& text) {
     const QList<uint> codePoints = text.toUcs4();
@@ -33,7 +64,7 @@ void PrintTable(QTextStream& out, const QStringList& header, const QList<QString
     QList<QStringList> lines{header};
     for (const QStringList& row : rows) {
         QStringList cells;
-        std::transform(row.cbegin(), row.cend(), std::back_inserter(cells), oneLine);
+        std::transform(row.cbegin(), row.cend(), std::back_inserter(cells), TerminalSafe);
         lines << cells;
     }
     QList<int> widths(header.size(), 0);

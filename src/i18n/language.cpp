@@ -96,9 +96,14 @@ QString GetErrorText(const QString& description, const QString& code) {
     if (shown == wording) {
         return description;
     }
-    // In English the details follow a plain colon.
+    // In English the details follow a plain colon. A detail that is a text of its own (the
+    // details are parts joined by full-width commas) is translated too.
     const bool english = code.isEmpty() ? GetLangID() == kLangEnglish : code == u"en"_s;
-    return shown + (english ? u": "_s : u"："_s) + description.sliced(colon + 1);
+    QStringList details = description.sliced(colon + 1).split(u'，');
+    for (QString& detail : details) {
+        detail = GetLangTextEx(detail, 0, code);
+    }
+    return shown + (english ? u": "_s : u"："_s) + details.join(english ? u", "_s : u"，"_s);
 }
 
 QString GetLangTextEx(const QString& text, int32_t method, const QString& code) {

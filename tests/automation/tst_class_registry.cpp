@@ -97,7 +97,7 @@ private slots:
             << u"/nowhere/libgauge.so.1"_s;
         QTest::newRow("a library that is no server")
             << registrationOf(u"Test.Gauge"_s, QStringLiteral(ORB_AUTOMATION_LIBRARY))
-            << u"没有入口点 DllGetClassObject"_s;
+            << u"has no entry point DllGetClassObject"_s;
     }
 
     void creationFromTheRegistryFailsWith429SayingWhy() {

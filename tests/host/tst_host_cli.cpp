@@ -1,8 +1,11 @@
+#include <unistd.h>
+
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -122,6 +125,66 @@ private slots:
             0);
     }
 
+    // The registration decides what code the host loads: like ssh with a loose configuration,
+    // the host refuses one that others may change or that names a library by a bare name.
+    void aRegistrationThatCannotBeTrustedIsRefused_data() {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("registry others may write") << 0 << u"can be changed by other users"_s;
+        QTest::newRow("folder others may write") << 1 << u"can be changed by other users"_s;
+        QTest::newRow("relative library path") << 2 << u"not absolute"_s;
+        QTest::newRow("registry of another user") << 3 << u"belongs to another user"_s;
+    }
+    void aRegistrationThatCannotBeTrustedIsRefused() {
+        QFETCH(int, change);
+        QFETCH(QString, says);
+        QTemporaryDir settings;
+        const QStringList here{u"ORB_SETTINGS_DIR="_s + settings.path()};
+        QCOMPARE(run({u"register"_s}, {}, here).status, 0);
+        const QString registry = settings.filePath(u"registry.conf"_s);
+        QCOMPARE(run({u"users"_s}, {}, here).status, 0);
+        switch (change) {
+            case 0:
+                QVERIFY(QFile::setPermissions(registry, QFile::permissions(registry) |
+                                                            QFile::WriteGroup | QFile::WriteOther));
+                break;
+            case 1:
+                QVERIFY(QFile::setPermissions(settings.path(), QFile::permissions(settings.path()) |
+                                                                   QFile::WriteOther |
+                                                                   QFile::ExeOther));
+                break;
+            case 2: {
+                QFile file(registry);
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                QString text = QString::fromUtf8(file.readAll());
+                file.close();
+                text.replace(QRegularExpression(u"=/[^\n]*/libORBUserMgr"_s), u"=libORBUserMgr"_s);
+                QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                file.write(text.toUtf8());
+                break;
+            }
+            case 3:
+                if (::geteuid() != 0) {
+                    QSKIP("giving a file to another user needs root");
+                }
+                QCOMPARE(::chown(QFile::encodeName(registry).constData(), 65534, 65534), 0);
+                break;
+        }
+        const Run refused = run({u"users"_s}, {}, here);
+        expectOneErrorLine(refused);
+        QVERIFY2(refused.err.contains(says), qPrintable(refused.err));
+        QVERIFY2(refused.err.startsWith(u"orb-usermgr: Cannot create object: "_s),
+                 qPrintable(refused.err));
+    }
+
+    void registeringWhereNothingCanBeWrittenSaysWhy() {
+        const Run refused = run({u"register"_s}, {}, {u"ORB_SETTINGS_DIR=/proc/orb-nowhere"_s});
+        expectOneErrorLine(refused);
+        QVERIFY2(refused.err.contains(u"/proc/orb-nowhere cannot be made"_s),
+                 qPrintable(refused.err));
+        QVERIFY2(!refused.err.contains(u"0x"_s), qPrintable(refused.err));
+    }
+
     void aNewStoreListsTheBuiltInAdministrator() {
         const Run table = run({u"users"_s});
         QCOMPARE(table.status, 0);
@@ -201,6 +264,22 @@ private slots:
                  qPrintable(longPassword.err));
         QCOMPARE(run({u"set-user"_s, u"admin"_s, u"--password-stdin"_s}, tooLong.chopped(1)).status,
                  0);
+    }
+
+    // A stored text cannot rewrite the terminal that lists it; JSON keeps it exactly.
+    void theUsersTableShowsControlCharactersEscaped() {
+        const QString description = u"\x1b[2J\x1b]0;owned\x07\u202Eevil"_s;
+        QCOMPARE(run({u"add-user"_s, u"mal"_s, u"--login"_s, u"token"_s, u"--description"_s,
+                      description})
+                     .status,
+                 0);
+        const Run table = run({u"users"_s});
+        QCOMPARE(table.status, 0);
+        QVERIFY(!table.out.contains(QChar(0x1b)) && !table.out.contains(QChar(0x07)) &&
+                !table.out.contains(QChar(0x202E)));
+        QVERIFY2(table.out.contains(u"\\x1b[2J\\x1b]0;owned\\x07\\u{202e}evil"_s),
+                 qPrintable(table.out));
+        QCOMPARE(userNamed(u"mal"_s)[u"FDescription"_s].toString(), description);
     }
 
     void addRefusals_data() {

@@ -69,6 +69,26 @@ private slots:
         QCOMPARE(said, error);
     }
 
+    void storedTextsCannotWriteToTheTerminal_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain") << u"cashier 出纳"_s << u"cashier 出纳"_s;
+        QTest::newRow("clear screen") << u"\x1b[2J"_s << u"\\x1b[2J"_s;
+        QTest::newRow("title sequence") << u"\x1b]0;pwned\x07"_s << u"\\x1b]0;pwned\\x07"_s;
+        QTest::newRow("C1 control") << u"a\u009bb"_s << u"a\\x9bb"_s;
+        QTest::newRow("line breaks and tab") << u"a\r\nb\tc"_s << u"a\\r\\nb\\tc"_s;
+        QTest::newRow("direction override") << u"\u202Etxt.exe"_s << u"\\u{202e}txt.exe"_s;
+        QTest::newRow("zero-width space") << u"ad\u200Bmin"_s << u"ad\\u{200b}min"_s;
+        QTest::newRow("line separator") << u"a\u2028b"_s << u"a\\u{2028}b"_s;
+        QTest::newRow("a backslash cannot fake an escape") << u"\\x1b"_s << u"\\\\x1b"_s;
+        QTest::newRow("beyond the first plane") << u"\U0001F600"_s << u"\U0001F600"_s;
+    }
+    void storedTextsCannotWriteToTheTerminal() {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(orb::host::TerminalSafe(text), shown);
+    }
+
     void chineseTakesTwoCells() {
         QCOMPARE(orb::host::DisplayWidth(u"ab"_s), 2);
         QCOMPARE(orb::host::DisplayWidth(u"系统管理员"_s), 10);

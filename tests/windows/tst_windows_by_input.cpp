@@ -428,6 +428,12 @@ private slots:
                             << u"Object doesn't support this property or method: 'Foo'"_s;
         QTest::newRow("cht") << detailed << u"cht"_s << u"物件不支援此屬性或方法：'Foo'"_s;
         QTest::newRow("whole") << u"溢出"_s << u"en"_s << u"Overflow"_s;
+        QTest::newRow("details that are texts")
+            << u"部件不能创建对象：VTSUsrMgr.cUser，该类未注册"_s << u"en"_s
+            << u"Cannot create object: VTSUsrMgr.cUser, the class is not registered"_s;
+        QTest::newRow("details that are texts, Traditional Chinese")
+            << u"部件不能创建对象：VTSUsrMgr.cUser，该类未注册"_s << u"cht"_s
+            << u"元件無法建立物件：VTSUsrMgr.cUser，該類別未註冊"_s;
         QTest::newRow("unknown wording") << u"某个错误：细节"_s << u"en"_s << u"某个错误：细节"_s;
         QTest::newRow("no wording") << u"：x"_s << u"en"_s << u"：x"_s;
     }

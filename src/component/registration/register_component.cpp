@@ -1,5 +1,10 @@
 #include "component/registration/register_component.h"
 
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -22,13 +27,32 @@ namespace {
 // installation that keeps them together), then ../lib beside it, else the loader's search.
 QString componentLibraryToRegister() {
     const QDir programFolder(QCoreApplication::applicationDirPath());
-    for (const QString& candidate : {programFolder.filePath(ComponentLibraryName()),
-                                     programFolder.filePath(u"../lib/"_s + ComponentLibraryName())}) {
+    for (const QString& candidate :
+         {programFolder.filePath(ComponentLibraryName()),
+          programFolder.filePath(u"../lib/"_s + ComponentLibraryName())}) {
         if (QFileInfo::exists(candidate)) {
             return QFileInfo(candidate).absoluteFilePath();
         }
     }
     return ComponentLibraryName();
+}
+
+}  // namespace
+
+namespace {
+
+// Why the registry file cannot be written, in words, or nothing when it looks writable.
+std::optional<QString> registryWriteProblem(const QString& file) {
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        return u"the folder %1 cannot be made"_s.arg(folder);
+    }
+    const QByteArray path = QFile::encodeName(QFileInfo::exists(file) ? file : folder);
+    if (::access(path.constData(), W_OK) != 0) {
+        return u"%1 cannot be written: %2"_s.arg(QFile::decodeName(path),
+                                                 QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -42,6 +66,9 @@ int RegisterComponent(bool unregister) {
     const QString library = componentLibraryToRegister();
     const HRESULT status = RegisterInprocServer(library, unregister, &reason);
     if (Failed(status)) {
+        if (const auto problem = registryWriteProblem(RegistryFileToWrite())) {
+            reason = *problem;
+        }
         QTextStream(stderr) << program << u": cannot "_s
                             << (unregister ? u"unregister "_s : u"register "_s) << progid::UserMgr
                             << u": "_s << reason << u'\n';
