@@ -479,5 +479,21 @@
         <source>该用户已不存在，未保存。</source>
         <translation>該用戶已不存在，未儲存。</translation>
     </message>
+    <message>
+        <source>该文件不是用户存储，属于其他程序，未作任何更改</source>
+        <translation>該檔案不是用戶存儲，屬於其他程式，未作任何變更</translation>
+    </message>
+    <message>
+        <source>只读位置上的用户存储无法复制读取</source>
+        <translation>唯讀位置上的用戶存儲無法複製讀取</translation>
+    </message>
+    <message>
+        <source>只读位置上的用户存储正被其他程序修改，请稍后再试</source>
+        <translation>唯讀位置上的用戶存儲正被其他程式修改，請稍後再試</translation>
+    </message>
+    <message>
+        <source>只读位置上的用户存储缺少 -shm 文件，无法可靠读取</source>
+        <translation>唯讀位置上的用戶存儲缺少 -shm 檔案，無法可靠讀取</translation>
+    </message>
 </context>
 </TS>

@@ -479,5 +479,21 @@
         <source>该用户已不存在，未保存。</source>
         <translation>The user no longer exists; nothing was saved.</translation>
     </message>
+    <message>
+        <source>该文件不是用户存储，属于其他程序，未作任何更改</source>
+        <translation>The file is not a user store: it belongs to another program and was left unchanged</translation>
+    </message>
+    <message>
+        <source>只读位置上的用户存储无法复制读取</source>
+        <translation>The user store on a read-only medium could not be copied for reading</translation>
+    </message>
+    <message>
+        <source>只读位置上的用户存储正被其他程序修改，请稍后再试</source>
+        <translation>The user store on a read-only medium is being changed by another program; try again later</translation>
+    </message>
+    <message>
+        <source>只读位置上的用户存储缺少 -shm 文件，无法可靠读取</source>
+        <translation>The user store on a read-only medium has changes in its -wal file but no -shm file, so it cannot be read reliably</translation>
+    </message>
 </context>
 </TS>

@@ -1,5 +1,7 @@
 #include "store/register_store.h"
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -16,12 +18,26 @@ namespace orb::store {
 
 namespace {
 
+// Makes a folder and every missing folder above it, each open to its owner only: the store
+// in it holds password hashes.
+void makePrivateFolder(const QString& path) {
+    QStringList missing;
+    for (QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+         !QFileInfo::exists(folder) && folder != QFileInfo(folder).absolutePath();
+         folder = QFileInfo(folder).absolutePath()) {
+        missing.prepend(folder);
+    }
+    for (const QString& folder : missing) {
+        ::mkdir(QFile::encodeName(folder).constData(), S_IRWXU);
+    }
+}
+
 // The location is settled when an object is created, not when the factories are
 // registered: the host may name its application in between.
 StoreOptions resolved(StoreOptions options) {
     if (options.location.isEmpty()) {
         options.location = DefaultStoreLocation();
-        QDir().mkpath(QFileInfo(options.location).absolutePath());
+        makePrivateFolder(QFileInfo(options.location).absolutePath());
     }
     return options;
 }

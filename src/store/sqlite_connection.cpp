@@ -1,16 +1,23 @@
 #include "store/sqlite_connection.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/statvfs.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFile>
-#include <QUrl>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace orb::store {
 
 namespace {
+
+// Marks a user store in the file's header ("ORBU"), so that another program's file is never
+// taken for one.
+constexpr int64_t kApplicationId = 0x4F524255;
 
 // By the engine's result code, never by its message text, which changes between versions.
 StoreError classify(int code) {
@@ -106,12 +113,17 @@ public:
         execute(u"PRAGMA user_version = %1"_s.arg(version));
     }
     void prepareJournal() override;
+    void requireOwnStore() override;
+    void markOwnStore() override { execute(u"PRAGMA application_id = %1"_s.arg(kApplicationId)); }
+    // A private copy the connection reads instead of the store, gone with the connection.
+    void keepSnapshot(std::unique_ptr<QTemporaryDir> snapshot) { m_snapshot = std::move(snapshot); }
 
     [[noreturn]] void fail(int code) const { raise(m_location, code, sqlite3_errmsg(m_db)); }
 
 private:
     QString m_location;
     sqlite3* m_db;
+    std::unique_ptr<QTemporaryDir> m_snapshot;
 };
 
 void SqliteStatement::bind(int parameter, const SqlValue& value) {
@@ -188,22 +200,83 @@ int SqliteConnection::schemaVersion() {
 
 void SqliteConnection::prepareJournal() {
     // Readers go on while one connection writes. A read-only store keeps the mode it has.
-    prepare(u"PRAGMA journal_mode = WAL")->step();
+    if (sqlite3_db_readonly(m_db, "main") != 1) {
+        prepare(u"PRAGMA journal_mode = WAL")->step();
+    }
 }
 
-// A store on a medium that takes no writes (a write-protected share, a snapshot) cannot change
-// under anybody, so SQLite may read it without the shared index it cannot make beside it.
-QString readableLocation(const QString& location) {
-    if (location.startsWith(u"file:"_s) || location == u":memory:"_s) {
-        return location;
+void SqliteConnection::requireOwnStore() {
+    const auto number = [this](QStringView sql) {
+        const auto statement = prepare(sql);
+        return statement->step() ? statement->integer(0) : 0;
+    };
+    const int64_t applicationId = number(u"PRAGMA application_id");
+    if (applicationId == kApplicationId) {
+        return;
     }
-    struct statvfs medium {};
-    if (::statvfs(QFile::encodeName(location).constData(), &medium) != 0 ||
-        (medium.f_flag & ST_RDONLY) == 0) {
-        return location;
+    const int64_t objects = number(u"SELECT count(*) FROM sqlite_schema");
+    const int64_t ours = number(
+        u"SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name IN"
+        u" ('users', 'objects', 'purviews', 'grants')");
+    // New and empty; or made by this program before stores were marked.
+    if (applicationId == 0 &&
+        ((objects == 0 && schemaVersion() == 0) || (ours == 4 && schemaVersion() >= 1))) {
+        return;
     }
-    return u"file:"_s + QString::fromLatin1(QUrl::toPercentEncoding(location, "/")) +
-           u"?immutable=1"_s;
+    throw StoreFailure(StoreError::ForeignFile,
+                       u"该文件不是用户存储，属于其他程序，未作任何更改"_s + u"："_s + m_location);
+}
+
+bool isPlainPath(const QString& location) {
+    return !location.startsWith(u"file:"_s) && location != u":memory:"_s;
+}
+
+// Whether new files can be made beside the store: the -wal and -shm files of a WAL store.
+bool folderTakesFiles(const QString& path) {
+    return ::access(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), W_OK) == 0;
+}
+
+// A store in WAL mode (its header's read and write versions are 2).
+bool isWalStore(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray header = file.read(20);
+    return header.size() == 20 && header.startsWith("SQLite format 3") && header[18] == 2 &&
+           header[19] == 2;
+}
+
+// A WAL store that nothing can be written beside (a read-only medium or folder) and that has
+// no -wal file: everything committed is in the file itself, but SQLite cannot make the index
+// it reads through. It is read as it is, from a private copy; what could not be copied whole
+// (the store changed meanwhile) is refused.
+std::unique_ptr<QTemporaryDir> snapshotOf(const QString& location) {
+    auto folder = std::make_unique<QTemporaryDir>();
+    const QString copy = folder->filePath(u"users.sqlite"_s);
+    const QFileInfo before(location);
+    if (!folder->isValid() || !QFile::copy(location, copy)) {
+        throw StoreFailure(StoreError::CannotOpen,
+                           u"只读位置上的用户存储无法复制读取"_s + u"："_s + location);
+    }
+    const QFileInfo after(location);
+    if (after.size() != before.size() || after.lastModified() != before.lastModified() ||
+        QFileInfo::exists(location + u"-wal"_s)) {
+        throw StoreFailure(StoreError::Busy, u"只读位置上的用户存储正被其他程序修改，请稍后再试"_s +
+                                                 u"："_s + location);
+    }
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    return folder;
+}
+
+// A new store file is made readable by its owner only: it holds password hashes. SQLite
+// gives its -wal and -shm files the same permissions.
+void createPrivately(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd >= 0) {
+        ::close(fd);
+    }
 }
 
 }  // namespace
@@ -212,12 +285,31 @@ std::shared_ptr<Connection> OpenSqliteConnection(const QString& location,
                                                  const SqliteSettings& settings) {
     int flags =
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
-    if (settings.create) {
+    QString opened = location;
+    std::unique_ptr<QTemporaryDir> snapshot;
+    if (isPlainPath(location) && QFileInfo::exists(location) && !folderTakesFiles(location) &&
+        isWalStore(location)) {
+        // Never read as immutable: committed changes may still be in the -wal file.
+        flags =
+            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
+        if (QFileInfo::exists(location + u"-wal"_s)) {
+            if (!QFileInfo::exists(location + u"-shm"_s)) {
+                throw StoreFailure(
+                    StoreError::CannotOpen,
+                    u"只读位置上的用户存储缺少 -shm 文件，无法可靠读取"_s + u"："_s + location);
+            }
+        } else {
+            snapshot = snapshotOf(location);
+            opened = snapshot->filePath(u"users.sqlite"_s);
+        }
+    } else if (settings.create) {
         flags |= SQLITE_OPEN_CREATE;
+        if (isPlainPath(location)) {
+            createPrivately(location);
+        }
     }
     sqlite3* db = nullptr;
-    const int rc =
-        sqlite3_open_v2(readableLocation(location).toUtf8().constData(), &db, flags, nullptr);
+    const int rc = sqlite3_open_v2(opened.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QByteArray message =
             db ? QByteArray(sqlite3_errmsg(db)) : QByteArray(sqlite3_errstr(rc));
@@ -225,6 +317,7 @@ std::shared_ptr<Connection> OpenSqliteConnection(const QString& location,
         raise(location, rc, message.constData());
     }
     auto connection = std::make_shared<SqliteConnection>(location, db);
+    connection->keepSnapshot(std::move(snapshot));
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, int(settings.busyTimeout.count()));
     connection->execute(u"PRAGMA foreign_keys = ON");

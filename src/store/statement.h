@@ -126,6 +126,11 @@ public:
     // Puts the store into the journal mode it is run in. It may write the store's header, so
     // it is called only once the store is known not to be newer than the program.
     virtual void prepareJournal() = 0;
+    // Refuses (ForeignFile), before anything is written, a store that belongs to another
+    // program; a new, empty one and one of this program's own pass.
+    virtual void requireOwnStore() {}
+    // Marks the store as this program's, inside the caller's write transaction.
+    virtual void markOwnStore() {}
 
     // Prepared and bound, not yet run.
     std::unique_ptr<Statement> prepare(QStringView sql, std::initializer_list<SqlValue> values);

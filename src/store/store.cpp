@@ -15,6 +15,7 @@ Store::Store(StoreOptions options)
       m_schema(m_options.schema.empty() ? ProductSchema(m_connection->engine()) : m_options.schema),
       m_latestVersion(LatestVersion(m_schema)) {
     // Read before anything that may write, so that a newer store stays exactly as it was.
+    m_connection->requireOwnStore();
     const int version = m_connection->schemaVersion();
     checkNotNewer(version);
     m_connection->prepareJournal();
@@ -55,6 +56,7 @@ void Store::createIfNew() {
         return;
     }
     UpgradeSchema(*m_connection, m_schema, 0);
+    m_connection->markOwnStore();
     SeedStore(*m_connection);
     transaction.commit();
 }
@@ -85,6 +87,7 @@ void Store::upgrade() {
         checkNotNewer(version);
         if (version < m_latestVersion) {
             UpgradeSchema(*m_connection, m_schema, version);
+            m_connection->markOwnStore();
         }
         transaction.commit();
     }

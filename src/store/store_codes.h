@@ -33,6 +33,7 @@ enum class StoreError : int {
     ConnectionLost = 3111,  // the server went away during the call; the next call reconnects
     NameTooSimilar = 3112,  // a new name looks like an existing user's (its confusable skeleton)
     NameCollision = 3113,   // UpdateDB: two stored names compare equal under the newer rule
+    ForeignFile = 3114,     // a file of another program, given as the store: left untouched
 };
 
 // What NewUser and UpdateUser answer belongs to the service contract.

@@ -185,6 +185,29 @@ private slots:
         QVERIFY2(!refused.err.contains(u"0x"_s), qPrintable(refused.err));
     }
 
+    // The default store is made in a folder only its owner may enter, and is the owner's alone.
+    void theDefaultStoreIsPrivate() {
+        QTemporaryDir home;
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"ORB_SETTINGS_DIR"_s, m_folder.path());
+        env.insert(u"XDG_DATA_HOME"_s, home.filePath(u"data/share"_s));
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(ORB_USERMGR_PATH), {u"users"_s});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 0);
+        const QFile::Permissions ownerOnlyFolder =
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+        for (const QString& folder : {u"data"_s, u"data/share"_s, u"data/share/orb-usermgr"_s}) {
+            QCOMPARE(QFile::permissions(home.filePath(folder)) &
+                         ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                     ownerOnlyFolder);
+        }
+        QCOMPARE(QFile::permissions(home.filePath(u"data/share/orb-usermgr/users.sqlite"_s)) &
+                     ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
+    }
+
     void aNewStoreListsTheBuiltInAdministrator() {
         const Run table = run({u"users"_s});
         QCOMPARE(table.status, 0);

@@ -156,6 +156,7 @@ private slots:
     void aWriterKilledInsideItsTransactionLeavesNoTrace();
     void aWorkstationKilledBetweenCallsKeepsEveryAnsweredChange();
     void aReadOnlyMediumIsReadButRefusesEveryChange();
+    void aReadOnlyMediumShowsChangesStillInAnotherHostsLog();
     void aFullDiskRefusesTheChangeAndKeepsTheStoreSound();
     void aConnectionTheServerDroppedIsMadeAgainAtTheNextCall();
     void aServerThatGoesAwayIsReportedUntilItIsBack();
@@ -264,6 +265,46 @@ void TestReliabilityFaults::aReadOnlyMediumIsReadButRefusesEveryChange() {
     QCOMPARE(userNames(users), (QList<Variant>{u"admin"_s, u"bert"_s}));
     const auto inspect = orb::store::OpenConnection(location, {.create = false});
     QCOMPARE(orb::test::ConsistencyProblems(*inspect), QStringList());
+}
+
+// Another workstation committed changes that are still in its -wal file when the store is
+// read from a read-only mount: the reader sees them (a revoked password no longer opens, a
+// disabled user shows disabled), as it would with write access.
+void TestReliabilityFaults::aReadOnlyMediumShowsChangesStillInAnotherHostsLog() {
+    if (orb::test::TestEngine() != orb::store::Engine::Sqlite) {
+        QSKIP("a PostgreSQL store has no files of its own here");
+    }
+    SmallFileSystem medium(u"4m"_s);
+    if (medium.refusal()) {
+        QSKIP(qPrintable(*medium.refusal()));
+    }
+    QTemporaryDir elsewhere;
+    const QString source = elsewhere.filePath(u"users.sqlite"_s);
+    const QString location = medium.path() + u"/users.sqlite"_s;
+    {
+        orb::store::cUser writer(optionsAt(source));
+        QCOMPARE(newUser(writer, u"bert"_s), int16_t(0));
+        orb::NamedValuesPtr disable =
+            orb::test::MakeNamedValues({{u"FUserID"_s, int32_t(2)}, {u"FForbidden"_s, int16_t(1)}});
+        QCOMPARE(orb::CInt(writer.UpdateUser(disable)), int16_t(0));
+        // The writer is still open: its committed changes are in its log, not in the file.
+        QVERIFY(QFileInfo(source + u"-wal"_s).size() > 0);
+        for (const QString& suffix : {u""_s, u"-wal"_s, u"-shm"_s}) {
+            QVERIFY(QFile::copy(source + suffix, location + suffix));
+        }
+    }
+    QVERIFY(medium.makeReadOnly());
+
+    orb::store::cUser reader(optionsAt(location));
+    QCOMPARE(userNames(reader), (QList<Variant>{u"admin"_s, u"bert"_s}));
+    int32_t bert = 2;
+    QCOMPARE(reader.GetUsers(bert)->fields(u"FForbidden"_s), Variant(int32_t(1)));
+    QString name = u"bert"_s;
+    QString form = orb::EncodePassword(u"pw"_s);
+    QCOMPARE(reader.CheckPassword(name, form), Variant(int16_t(orb::PasswordCheck::Disabled)));
+    const auto error = ErrorOf([&] { newUser(reader, u"carl"_s); });
+    QVERIFY(error);
+    QCOMPARE(error->number(), int(StoreError::ReadOnly));
 }
 
 void TestReliabilityFaults::aFullDiskRefusesTheChangeAndKeepsTheStoreSound() {

@@ -91,6 +91,9 @@ private slots:
     void anOlderStoreServesNothingUntilUpdateDB();
     void updateDBOnACurrentStoreChangesNothing();
     void aFailedUpgradeLeavesTheStoreAsItWas();
+    void anotherProgramsFileIsRefusedWithoutWritingAByte_data();
+    void anotherProgramsFileIsRefusedWithoutWritingAByte();
+    void aNewStoreIsOpenToItsOwnerOnly();
 };
 
 void TestStoreFailures::storesThatCannotBeOpenedRaiseAnErrorNamingThem_data() {
@@ -379,4 +382,71 @@ void TestStoreFailures::aFailedUpgradeLeavesTheStoreAsItWas() {
 }
 
 QTEST_GUILESS_MAIN(TestStoreFailures)
+// An SQLite file of another program given as the store is never taken over: no tables are
+// added, no administrator, no change of journal mode. A new or empty file becomes a store.
+void TestStoreFailures::anotherProgramsFileIsRefusedWithoutWritingAByte_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("another program's table")
+        << u"CREATE TABLE invoices (id INTEGER PRIMARY KEY, amount REAL)"_s << false;
+    QTest::newRow("a users table of its own")
+        << u"CREATE TABLE users (id INTEGER PRIMARY KEY, login TEXT)"_s << false;
+    QTest::newRow("another program's id")
+        << u"PRAGMA application_id = 1234; CREATE TABLE t (x)"_s << false;
+    QTest::newRow("only a layout version") << u"PRAGMA user_version = 7"_s << false;
+    QTest::newRow("empty file") << QString() << true;
+}
+
+void TestStoreFailures::anotherProgramsFileIsRefusedWithoutWritingAByte() {
+    if (orb::test::TestEngine() != orb::store::Engine::Sqlite) {
+        QSKIP("a PostgreSQL store is a schema, not a file");
+    }
+    QFETCH(QString, sql);
+    QFETCH(bool, taken);
+    TemporaryStore store;
+    {
+        QFile file(store.path());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    if (!sql.isEmpty()) {
+        const auto other = store.scratch();
+        for (const QString& statement : sql.split(u"; "_s)) {
+            other->execute(statement);
+        }
+    }
+    const auto fileBytes = [&] {
+        QFile file(store.path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = fileBytes();
+    const auto error = ErrorOf([&] { store.users(); });
+    if (taken) {
+        QVERIFY2(!error, error ? qPrintable(error->description()) : "");
+        QCOMPARE(userNames(*store.users()), QList<Variant>{u"admin"_s});
+        return;
+    }
+    QVERIFY(error);
+    QCOMPARE(error->number(), int(StoreError::ForeignFile));
+    QVERIFY2(error->description().contains(store.path()), qPrintable(error->description()));
+    QCOMPARE(fileBytes(), before);
+    QVERIFY(!QFile::exists(store.path() + u"-wal"_s));
+}
+
+// A store holds password hashes: its file, and the -wal and -shm files beside it, are the
+// owner's alone.
+void TestStoreFailures::aNewStoreIsOpenToItsOwnerOnly() {
+    if (orb::test::TestEngine() != orb::store::Engine::Sqlite) {
+        QSKIP("a PostgreSQL store's files are the server's");
+    }
+    TemporaryStore store;
+    const auto users = store.users();
+    QCOMPARE(newUser(*users, u"'olga'"_s), int16_t(0));
+    for (const QString& suffix : {u""_s, u"-wal"_s, u"-shm"_s}) {
+        const QString path = store.path() + suffix;
+        QVERIFY2(QFile::exists(path), qPrintable(path));
+        QCOMPARE(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
+    }
+}
+
 #include "tst_store_failures.moc"
