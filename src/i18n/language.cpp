@@ -96,14 +96,15 @@ QString GetErrorText(const QString& description, const QString& code) {
     if (shown == wording) {
         return description;
     }
-    // In English the details follow a plain colon. A detail that is a text of its own (the
-    // details are parts joined by full-width commas) is translated too.
+    // In English the details follow a plain colon. Details may name something, then, after a
+    // full-width comma, give a cause that is a text or a description of its own.
     const bool english = code.isEmpty() ? GetLangID() == kLangEnglish : code == u"en"_s;
-    QStringList details = description.sliced(colon + 1).split(u'，');
-    for (QString& detail : details) {
-        detail = GetLangTextEx(detail, 0, code);
+    QString details = description.sliced(colon + 1);
+    if (const qsizetype comma = details.indexOf(u'，'); comma >= 0) {
+        details = GetLangTextEx(details.first(comma), 0, code) + (english ? u", "_s : u"，"_s) +
+                  GetErrorText(details.sliced(comma + 1), code);
     }
-    return shown + (english ? u": "_s : u"："_s) + details.join(english ? u", "_s : u"，"_s);
+    return shown + (english ? u": "_s : u"："_s) + details;
 }
 
 QString GetLangTextEx(const QString& text, int32_t method, const QString& code) {

@@ -39,7 +39,8 @@ QString GetLangTextEx(const QString& text, int32_t method, const QString& code);
 
 // The text to show for an error's description, in the language given by its code (empty:
 // the thread's language). A description with details ("溢出：FAccessMask") has its standard
-// wording looked up and its details kept as they are.
+// wording looked up and its details kept as they are; details that name something and then
+// give a cause ("部件不能创建对象：VTSUsrMgr.cUser，该类未注册") have the cause translated too.
 QString GetErrorText(const QString& description, const QString& code = {});
 
 // The thread's language number (1, 2 or 3), asked of Q7LangInfo.LangInfo the first time.
