@@ -9,17 +9,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "../support/host_run.h"
 #include "text/password_encoding.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-struct Run {
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Run = orb::test::HostRun;
 
 }  // namespace
 
@@ -34,7 +31,6 @@ private:
     // Runs orb-usermgr on this test's store with the arguments and standard input.
     Run run(const QStringList& arguments, const QByteArray& input = {},
             const QStringList& environment = {}) {
-        QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"ORB_SETTINGS_DIR"_s, m_folder.path());  // no settings of the machine's
         env.remove(u"ORB_LANG"_s);
@@ -42,34 +38,19 @@ private:
             const auto parts = setting.split(u'=');  // a name alone removes the variable
             parts.value(1).isNull() ? env.remove(parts[0]) : env.insert(parts[0], parts[1]);
         }
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(ORB_USERMGR_PATH),
-                      QStringList{u"--store"_s, m_store} + arguments);
-        process.write(input);
-        process.closeWriteChannel();
-        if (!process.waitForFinished(60000)) {
-            process.kill();
-            return {};
-        }
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+        return orb::test::RunHost(QStringLiteral(ORB_USERMGR_PATH),
+                                  QStringList{u"--store"_s, m_store} + arguments, input, env);
     }
 
     // Runs orb-usermgr through the shell, for arguments no QString can carry (raw bytes).
     Run runShell(const QString& argumentsInShell, const QByteArray& input = {}) {
-        QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"ORB_SETTINGS_DIR"_s, m_folder.path());
         env.remove(u"ORB_LANG"_s);
-        process.setProcessEnvironment(env);
-        process.start(u"/bin/sh"_s, {u"-c"_s, u"exec \"$0\" --store \"$1\" "_s + argumentsInShell,
-                                     QStringLiteral(ORB_USERMGR_PATH), m_store});
-        process.write(input);
-        process.closeWriteChannel();
-        process.waitForFinished(60000);
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+        return orb::test::RunHost(u"/bin/sh"_s,
+                                  {u"-c"_s, u"exec \"$0\" --store \"$1\" "_s + argumentsInShell,
+                                   QStringLiteral(ORB_USERMGR_PATH), m_store},
+                                  input, env);
     }
 
     QJsonArray usersJson() {

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "../support/host_run.h"
 #include "store_test_support.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -15,11 +16,7 @@ using orb::test::TemporaryStore;
 
 namespace {
 
-struct Run {
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Run = orb::test::HostRun;
 
 // What an attempt may change: nothing, or the users it names.
 enum class Effect { None, Changes };
@@ -36,22 +33,12 @@ private:
     std::unique_ptr<TemporaryStore> m_store;
 
     Run run(const QStringList& arguments, const QByteArray& input = {}) {
-        QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"ORB_SETTINGS_DIR"_s, m_settings.path());
         env.remove(u"ORB_LANG"_s);
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(ORB_USERMGR_PATH),
-                      QStringList{u"--store"_s, m_store->location()} + arguments);
-        process.write(input);
-        process.closeWriteChannel();
-        if (!process.waitForFinished(60000)) {
-            process.kill();
-            return {};
-        }
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+        return orb::test::RunHost(QStringLiteral(ORB_USERMGR_PATH),
+                                  QStringList{u"--store"_s, m_store->location()} + arguments, input,
+                                  env);
     }
 
     QByteArray users() { return run({u"users"_s, u"--json"_s}).out.toUtf8(); }
