@@ -45,6 +45,7 @@ int main(int argc, char* argv[]) {
                 i % 2 == 0 ? u"财务部会计 %1 号"_s.arg(i) : u"Accounting clerk no. %1"_s.arg(i);
             const std::initializer_list<orb::store::SqlValue> values{
                 name,       orb::store::NameKey(name),
+                orb::store::NameSkeleton(name),
                 u"u"_s,     description,
                 hash,       int64_t(0),
                 int64_t(0), int64_t(0),
