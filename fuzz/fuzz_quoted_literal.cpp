@@ -1,6 +1,6 @@
 // The store unwraps text literals ('O''Brien') and compares names by their key. For any text:
 // a literal is either refused or stands for exactly one text that quotes back to it, any text
-// quoted unwraps to itself, and a key is its own key.
+// quoted unwraps to itself, and a key is its own key, without white space around it.
 
 #include "fuzz_support.h"
 #include "store/quoted_literal.h"
@@ -38,6 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(orb::store::NameKey(u" "_s + text + u"  "_s) == key,
             "surrounding spaces do not change a key");
     Require(orb::store::NameKey(latinUpper(text)) == key, "Latin case does not change a key");
-    Require(key.size() <= text.size(), "a key is never longer than its name");
+    // Folding may lengthen a name (U+00DF becomes "ss"), but a key never starts or ends in
+    // white space, of any script.
+    Require(key.isEmpty() || (!key.front().isSpace() && !key.back().isSpace()),
+            "a key has no white space around it");
     return 0;
 }
