@@ -495,5 +495,13 @@
         <source>只读位置上的用户存储缺少 -shm 文件，无法可靠读取</source>
         <translation>唯讀位置上的用戶存儲缺少 -shm 檔案，無法可靠讀取</translation>
     </message>
+    <message>
+        <source>打开此窗口后，其他管理员修改了该用户，本次修改未保存。请退出后重新打开。</source>
+        <translation>開啟此視窗後，其他管理員修改了該用戶，本次修改未儲存。請退出後重新開啟。</translation>
+    </message>
+    <message>
+        <source>打开此窗口后，其他管理员修改了该授权，本次修改未保存。现在显示的是当前的授权。</source>
+        <translation>開啟此視窗後，其他管理員修改了該授權，本次修改未儲存。現在顯示的是目前的授權。</translation>
+    </message>
 </context>
 </TS>

@@ -495,5 +495,13 @@
         <source>只读位置上的用户存储缺少 -shm 文件，无法可靠读取</source>
         <translation>The user store on a read-only medium has changes in its -wal file but no -shm file, so it cannot be read reliably</translation>
     </message>
+    <message>
+        <source>打开此窗口后，其他管理员修改了该用户，本次修改未保存。请退出后重新打开。</source>
+        <translation>Another administrator changed this user after this window was opened, so your changes were not saved. Close the window and open it again.</translation>
+    </message>
+    <message>
+        <source>打开此窗口后，其他管理员修改了该授权，本次修改未保存。现在显示的是当前的授权。</source>
+        <translation>Another administrator changed this grant after this window was opened, so your changes were not saved. The current grant is shown now.</translation>
+    </message>
 </context>
 </TS>

@@ -25,6 +25,7 @@ enum class SaveResult : int16_t {
     AdministratorLocked = 6,  // the built-in administrator cannot be disabled
     ValueOutOfRange = 7,      // FSafeMode not 0-2, FForbidden or FAcctAuth not 0/1
     NameTooLong = 8,          // the name has more than the store's limit of characters
+    ChangedMeanwhile = 9,     // UpdateUser with FVersion: the user was changed since it was read
 };
 
 // What CheckPassword answers (a 16-bit Integer): whether the password lets the user in, and

@@ -52,6 +52,31 @@ NamedValuesPtr BuildUpdateUserValues(const UserUpdateInput& input) {
     values->Add(u"FForbidden"_s, int16_t(input.forbidden ? 1 : 0));
     values->Add(u"FLastUpdatedUser"_s, input.lastUpdatedUser);
     values->Add(u"FLastUpdatedTime"_s, QuotedLiteral(FormatGeneralDate(input.now)));
+    if (input.version) {
+        values->Add(u"FVersion"_s, *input.version);
+    }
+    return values;
+}
+
+NamedValuesPtr BuildUserChangeValues(const UserChange& change) {
+    auto values = CreateObjectAs<NamedValues>(progid::NamedValues);
+    values->Add(u"FUserID"_s, change.userID);
+    if (change.loginMethod) {
+        values->Add(u"FSafeMode"_s, static_cast<int32_t>(*change.loginMethod));
+    }
+    if (change.loginMethod && *change.loginMethod != LoginMethod::Password) {
+        values->Add(u"FPassword"_s, QString());
+    } else if (change.password) {
+        values->Add(u"FPassword"_s, EncodePassword(TrimSpaces(*change.password)));
+    }
+    if (change.description) {
+        values->Add(u"FDescription"_s, QuotedLiteral(*change.description));
+    }
+    if (change.forbidden) {
+        values->Add(u"FForbidden"_s, int16_t(*change.forbidden ? 1 : 0));
+    }
+    values->Add(u"FLastUpdatedUser"_s, change.lastUpdatedUser);
+    values->Add(u"FLastUpdatedTime"_s, QuotedLiteral(FormatGeneralDate(change.now)));
     return values;
 }
 

@@ -3,9 +3,11 @@
 // The values a user save sends to the user service, built in one place for the user
 // properties dialog and the host's add-user and set-user commands.
 
+#include <cstdint>
+#include <optional>
+
 #include <QDateTime>
 #include <QString>
-#include <cstdint>
 
 #include "component/service_contract.h"
 
@@ -36,6 +38,22 @@ struct UserUpdateInput {
     bool forbidden = false;
     int32_t lastUpdatedUser = 0;
     QDateTime now;
+    // The version of the user that was read (FVersion), when the service gave one: the
+    // update is then made only if nobody changed the user since.
+    std::optional<int32_t> version;
+};
+
+// What a script changes of a user: only what it names. Everything else stays as stored by the
+// time the change is made, so a value read earlier can never undo another administrator's
+// change.
+struct UserChange {
+    int32_t userID = 0;
+    std::optional<LoginMethod> loginMethod;
+    std::optional<QString> password;  // as typed; trimmed and encoded here
+    std::optional<QString> description;
+    std::optional<bool> forbidden;
+    int32_t lastUpdatedUser = 0;
+    QDateTime now;
 };
 
 // A text as the service reads a text literal: in single quotes, an inner quote doubled.
@@ -44,7 +62,11 @@ QString QuotedLiteral(const QString& text);
 // New Q7Util.NamedValues objects filled in the order the service expects:
 // FName, FType, FSafeMode, FPassword, FDescription, FForbidden, FAcctAuth, FCreator, FcreateTime
 NamedValuesPtr BuildNewUserValues(const NewUserInput& input);
-// FUserID, FSafeMode, [FPassword], FDescription, FForbidden, FLastUpdatedUser, FLastUpdatedTime
+// FUserID, FSafeMode, [FPassword], FDescription, FForbidden, FLastUpdatedUser, FLastUpdatedTime,
+// [FVersion]
 NamedValuesPtr BuildUpdateUserValues(const UserUpdateInput& input);
+// FUserID, then only what the change names, then FLastUpdatedUser, FLastUpdatedTime. A token
+// login keeps no password: switching to one stores the empty text.
+NamedValuesPtr BuildUserChangeValues(const UserChange& change);
 
 }  // namespace orb

@@ -149,27 +149,36 @@ int RunSetUser(const HostOptions& options, CommandContext& context, QTextStream&
     if (user.id == 1 && options.disabled.value_or(false)) {
         throw CommandRefused{u"the built-in administrator cannot be disabled"_s};
     }
-    UserUpdateInput input;
-    input.userID = user.id;
-    input.loginMethod = static_cast<LoginMethod>(
-        options.login ? LoginMethodFromName(*options.login).value() : user.safeMode);
+    // Only what the command names is sent: a value read above could be stale by the time
+    // the change is made, and would undo another administrator's change.
+    UserChange change;
+    change.userID = user.id;
+    if (options.login) {
+        change.loginMethod = static_cast<LoginMethod>(LoginMethodFromName(*options.login).value());
+    }
+    const auto method = change.loginMethod.value_or(static_cast<LoginMethod>(user.safeMode));
+    if (options.passwordFromStdin && method != LoginMethod::Password) {
+        throw CommandRefused{
+            u"user '%1' does not log in with a password: add --login password "
+            u"to switch to it; nothing was changed"_s.arg(user.name)};
+    }
     if (options.passwordFromStdin) {
-        input.password = ReadPasswordFromStdin(in);
-        if (TrimSpaces(input.password).isEmpty()) {
+        change.password = ReadPasswordFromStdin(in);
+        if (TrimSpaces(*change.password).isEmpty()) {
             throw CommandRefused{u"the password on standard input is empty; nothing was changed"_s};
         }
-    } else if (input.loginMethod == LoginMethod::Password && user.safeMode != 0) {
+    } else if (method == LoginMethod::Password && user.safeMode != 0) {
         // A token login keeps no password: switched without one, the user could not log in.
         throw CommandRefused{
             u"user '%1' logs in with a token and has no password: give one with "
             u"--password-stdin to switch to password login; nothing was changed"_s.arg(user.name)};
     }
-    input.description = options.description.value_or(user.description);
-    input.forbidden = options.disabled.value_or(user.forbidden);
-    input.lastUpdatedUser = context.op.id;
-    input.now = QDateTime::currentDateTime();
+    change.description = options.description;
+    change.forbidden = options.disabled;
+    change.lastUpdatedUser = context.op.id;
+    change.now = QDateTime::currentDateTime();
 
-    if (const int16_t answer = context.mgr.UpdateUser(BuildUpdateUserValues(input)); answer != 0) {
+    if (const int16_t answer = context.mgr.UpdateUser(BuildUserChangeValues(change)); answer != 0) {
         throw CommandRefused{SaveRefusalText(answer, user.name)};
     }
     out << u"updated user %1 '%2'\n"_s.arg(user.id).arg(user.name);

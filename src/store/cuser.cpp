@@ -134,9 +134,12 @@ Variant cUser::UpdateUser(NamedValuesPtr& oUserInfo) {
         sql::kUpdateUser,
         {int64_t(update.userId), OrNull(update.safeMode), OrNull(hash), OrNull(update.description),
          OrNull(update.forbidden), OrNull(update.acctAuth), OrNull(update.lastUpdatedUser),
-         OrNull(update.lastUpdatedTime)});
+         OrNull(update.lastUpdatedTime), OrNull(update.version)});
     if (!found) {
-        return answer(SaveResult::UnknownUser);
+        // Saved over a change made since the caller read the user, it would undo that change.
+        return answer(connection.yieldsRow(sql::kFindUser, {int64_t(update.userId)})
+                          ? SaveResult::ChangedMeanwhile
+                          : SaveResult::UnknownUser);
     }
     transaction.commit();
     return answer(SaveResult::Saved);
@@ -169,6 +172,15 @@ Variant cUser::SaveUserPurview(NamedValuesPtr& oPurview) {
         throw StoreFailure(
             StoreError::InvalidValue,
             u"No system object has the id %1: the grant was not saved."_s.arg(grant.objectId));
+    }
+    if (grant.version) {
+        const auto current = connection.prepare(
+            sql::kGrantVersion,
+            {int64_t(grant.userId), int64_t(grant.objectId), int64_t(grant.acctId)});
+        const int64_t stored = current->step() ? current->integer(0) : 0;
+        if (stored != *grant.version) {
+            return false;  // changed since it was read: nothing is written
+        }
     }
     connection.execute(sql::kSaveGrant,
                        {int64_t(grant.userId), int64_t(grant.objectId), int64_t(grant.acctId),

@@ -13,10 +13,12 @@ namespace {
 constexpr std::array kSqliteSchema{
     SchemaStep{1, sql::kSchemaVersion1Sqlite},
     SchemaStep{2, sql::kSchemaVersion2, MigrateNameKeys},
+    SchemaStep{3, sql::kSchemaVersion3},
 };
 constexpr std::array kPostgresSchema{
     SchemaStep{1, sql::kSchemaVersion1Postgres},
     SchemaStep{2, sql::kSchemaVersion2, MigrateNameKeys},
+    SchemaStep{3, sql::kSchemaVersion3},
 };
 
 }  // namespace

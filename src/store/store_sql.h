@@ -111,6 +111,14 @@ inline constexpr QStringView kSetNameKeys =
 inline constexpr QStringView kCreateNameSkeletonIndex =
     u"CREATE UNIQUE INDEX users_name_skeleton_unique ON users (FNameSkeleton)";
 
+// ---- Schema version 3 ---------------------------------------------------------------------
+
+// Every user and grant row carries a version that every change advances, so that a save made
+// from what was read before another administrator's change is refused instead of undoing it.
+inline constexpr std::array kSchemaVersion3{
+    QStringView(u"ALTER TABLE users ADD COLUMN FVersion INTEGER NOT NULL DEFAULT 1"),
+    QStringView(u"ALTER TABLE grants ADD COLUMN FVersion INTEGER NOT NULL DEFAULT 1")};
+
 // ---- Seed ---------------------------------------------------------------------------------
 
 inline constexpr QStringView kInsertUserWithId =
@@ -131,17 +139,17 @@ inline constexpr QStringView kInsertPurview =
 // The password column answers the empty text: the hash never leaves the store.
 inline constexpr QStringView kSelectAllUsers =
     u"SELECT FUserID, FName, FType, FDescription, '' AS FPassword, FForbidden, FSafeMode,"
-    u" FAcctAuth, FCreator, FcreateTime, FLastUpdatedUser, FLastUpdatedTime FROM users"
+    u" FAcctAuth, FCreator, FcreateTime, FLastUpdatedUser, FLastUpdatedTime, FVersion FROM users"
     u" ORDER BY FUserID";
 
 inline constexpr QStringView kSelectUserById =
     u"SELECT FUserID, FName, FType, FDescription, '' AS FPassword, FForbidden, FSafeMode,"
-    u" FAcctAuth, FCreator, FcreateTime, FLastUpdatedUser, FLastUpdatedTime FROM users"
+    u" FAcctAuth, FCreator, FcreateTime, FLastUpdatedUser, FLastUpdatedTime, FVersion FROM users"
     u" WHERE FUserID = $1";
 
 inline constexpr QStringView kSelectUserByNameKey =
     u"SELECT FUserID, FName, FType, FDescription, '' AS FPassword, FForbidden, FSafeMode,"
-    u" FAcctAuth, FCreator, FcreateTime, FLastUpdatedUser, FLastUpdatedTime FROM users"
+    u" FAcctAuth, FCreator, FcreateTime, FLastUpdatedUser, FLastUpdatedTime, FVersion FROM users"
     u" WHERE FNameKey = $1";
 
 inline constexpr QStringView kFindNameKey = u"SELECT 1 FROM users WHERE FNameKey = $1";
@@ -165,8 +173,10 @@ inline constexpr QStringView kUpdateUser =
     u" FForbidden = COALESCE($5, FForbidden),"
     u" FAcctAuth = COALESCE($6, FAcctAuth),"
     u" FLastUpdatedUser = COALESCE($7, FLastUpdatedUser),"
-    u" FLastUpdatedTime = COALESCE($8, FLastUpdatedTime)"
-    u" WHERE FUserID = $1 RETURNING FUserID";
+    u" FLastUpdatedTime = COALESCE($8, FLastUpdatedTime),"
+    u" FVersion = FVersion + 1"
+    u" WHERE FUserID = $1 AND (CAST($9 AS INTEGER) IS NULL OR FVersion = CAST($9 AS INTEGER))"
+    u" RETURNING FUserID";
 
 // The user's grants go with the user (ON DELETE CASCADE).
 inline constexpr QStringView kDeleteUser =
@@ -182,18 +192,22 @@ inline constexpr QStringView kReplacePasswordHash =
 // ---- Grants -------------------------------------------------------------------------------
 
 inline constexpr QStringView kSelectGrant =
-    u"SELECT FUserID, FObjectID, FAccessMask, FAcctID, FAcctAuth FROM grants"
+    u"SELECT FUserID, FObjectID, FAccessMask, FAcctID, FAcctAuth, FVersion FROM grants"
     u" WHERE FUserID = $1 AND FObjectID = $2 ORDER BY FAcctID";
 
 inline constexpr QStringView kSelectGrantsOfUser =
-    u"SELECT FUserID, FObjectID, FAccessMask, FAcctID, FAcctAuth FROM grants"
+    u"SELECT FUserID, FObjectID, FAccessMask, FAcctID, FAcctAuth, FVersion FROM grants"
     u" WHERE FUserID = $1 ORDER BY FObjectID, FAcctID";
 
 inline constexpr QStringView kSaveGrant =
     u"INSERT INTO grants (FUserID, FObjectID, FAcctID, FAccessMask, FAcctAuth)"
     u" VALUES ($1, $2, $3, $4, $5)"
     u" ON CONFLICT (FUserID, FObjectID, FAcctID)"
-    u" DO UPDATE SET FAccessMask = excluded.FAccessMask, FAcctAuth = excluded.FAcctAuth";
+    u" DO UPDATE SET FAccessMask = excluded.FAccessMask, FAcctAuth = excluded.FAcctAuth,"
+    u" FVersion = grants.FVersion + 1";
+
+inline constexpr QStringView kGrantVersion =
+    u"SELECT FVersion FROM grants WHERE FUserID = $1 AND FObjectID = $2 AND FAcctID = $3";
 
 // ---- Catalogue ----------------------------------------------------------------------------
 

@@ -133,6 +133,7 @@ SaveResult ReadUserUpdate(const NamedValues& values, UserUpdateRequest& request)
     request.acctAuth = integerField(values, u"FAcctAuth"_s);
     request.lastUpdatedUser = longField(values, u"FLastUpdatedUser"_s);
     request.lastUpdatedTime = quotedText(values, u"FLastUpdatedTime"_s);
+    request.version = longField(values, u"FVersion"_s);
     if (!isSafeMode(request.safeMode) || !isFlag(request.forbidden) || !isFlag(request.acctAuth)) {
         return SaveResult::ValueOutOfRange;
     }
@@ -150,6 +151,7 @@ GrantRequest ReadGrant(const NamedValues& values) {
     grant.accessMask = required(longField(values, u"FAccessMask"_s), u"FAccessMask"_s);
     grant.acctAuth = integerField(values, u"FAcctAuth"_s).value_or(0);
     grant.acctId = integerField(values, u"FAcctID"_s).value_or(0);
+    grant.version = longField(values, u"FVersion"_s);
     if (!isFlag(grant.acctAuth)) {
         throw StoreFailure(StoreError::InvalidValue,
                            u"FAcctAuth must be 0 or 1; it was %1."_s.arg(grant.acctAuth));

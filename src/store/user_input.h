@@ -41,6 +41,9 @@ struct UserUpdateRequest {
     std::optional<int16_t> acctAuth;
     std::optional<int32_t> lastUpdatedUser;
     std::optional<QString> lastUpdatedTime;
+    // FVersion: the version the caller read; given, the update happens only while the row
+    // still has it.
+    std::optional<int32_t> version;
 };
 
 struct GrantRequest {
@@ -49,6 +52,9 @@ struct GrantRequest {
     int32_t accessMask = 0;
     int16_t acctAuth = 0;
     int16_t acctId = 0;
+    // FVersion: the version of the grant the caller read (0: there was none); given, the
+    // grant is saved only while it is still so.
+    std::optional<int32_t> version;
 };
 
 // FName and FPassword are required; the other fields default as a new user from the dialog
@@ -56,11 +62,11 @@ struct GrantRequest {
 SaveResult ReadNewUser(const NamedValues& values, NewUserRequest& request);
 
 // FUserID is required. FName, FType, FCreator and FcreateTime are not read: a user's name and
-// kind never change, and the creation is history.
+// kind never change, and the creation is history. FVersion is optional.
 SaveResult ReadUserUpdate(const NamedValues& values, UserUpdateRequest& request);
 
 // FUserID, FObjectID (which may arrive as text) and FAccessMask are required (an error when
-// missing); FAcctAuth and FAcctID default to 0.
+// missing); FAcctAuth and FAcctID default to 0; FVersion is optional.
 GrantRequest ReadGrant(const NamedValues& values);
 
 }  // namespace orb::store

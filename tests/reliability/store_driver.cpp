@@ -293,6 +293,44 @@ int add(const QStringList& arguments) {
     return 0;
 }
 
+// Saves over the contested users and their grants, each time with the version just read, as
+// administrators at several workstations do. Prints for every save: what, the user's id, the
+// version it was made from, what it wrote, and the answer.
+int versioned(const QStringList& arguments) {
+    const auto users = openServices(arguments.at(0));
+    const QStringList ids = arguments.at(3).split(u',');
+    const int worker = arguments.at(1).toInt();
+    const int rounds = arguments.at(2).toInt();
+    waitForGo();
+    for (int round = 0; round < rounds; ++round) {
+        int32_t id = ids.at(round % ids.size()).toInt();
+        const QString written = u"w%1-%2"_s.arg(worker).arg(round);
+        int32_t read = 0;
+        QString answer = answerOf([&] {
+            read = orb::CLng(users->GetUsers(id)->fields(u"FVersion"_s));
+            orb::NamedValuesPtr update = values({{u"FUserID"_s, id},
+                                                 {u"FDescription"_s, u"'"_s + written + u"'"_s},
+                                                 {u"FVersion"_s, read}});
+            return QString::number(orb::CInt(users->UpdateUser(update)));
+        });
+        out() << "user\t" << id << '\t' << read << '\t' << written << '\t' << answer << '\n';
+        const int32_t mask = worker * 1000 + round;
+        int32_t object = 2;
+        answer = answerOf([&] {
+            const auto grant = users->GetUserPurview(id, object);
+            read = grant->isEOF() ? 0 : orb::CLng(grant->fields(u"FVersion"_s));
+            orb::NamedValuesPtr save = values({{u"FUserID"_s, id},
+                                               {u"FObjectID"_s, object},
+                                               {u"FAccessMask"_s, mask},
+                                               {u"FVersion"_s, read}});
+            return orb::CBool(users->SaveUserPurview(save)) ? u"saved"_s : u"refused"_s;
+        });
+        out() << "grant\t" << id << '\t' << read << '\t' << mask << '\t' << answer << '\n';
+        out().flush();
+    }
+    return 0;
+}
+
 int hold(const QStringList& arguments) {
     orb::store::Store store(optionsFor(arguments.at(0)));
     orb::store::Connection& connection = store.connection();
@@ -341,9 +379,10 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QStringList arguments = app.arguments().mid(1);
     const QString mode = arguments.isEmpty() ? QString() : arguments.takeFirst();
-    const QHash<QString, qsizetype> argumentCounts{{u"mix"_s, 4}, {u"add"_s, 3}, {u"hold"_s, 2}};
+    const QHash<QString, qsizetype> argumentCounts{
+        {u"mix"_s, 4}, {u"add"_s, 3}, {u"hold"_s, 2}, {u"versioned"_s, 4}};
     if (!argumentCounts.contains(mode) || arguments.size() != argumentCounts.value(mode)) {
-        std::cerr << "usage: store_driver mix|add|hold LOCATION ...\n";
+        std::cerr << "usage: store_driver mix|add|hold|versioned LOCATION ...\n";
         return 2;
     }
     try {
@@ -352,6 +391,9 @@ int main(int argc, char* argv[]) {
         }
         if (mode == u"add"_s) {
             return add(arguments);
+        }
+        if (mode == u"versioned"_s) {
+            return versioned(arguments);
         }
         return hold(arguments);
     } catch (const orb::AutomationError& error) {

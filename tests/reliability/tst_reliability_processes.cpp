@@ -115,7 +115,88 @@ class TestReliabilityProcesses : public QObject {
 private slots:
     void initTestCase() { ORB_REQUIRE_TEST_ENGINE(); }
     void workstationsAtOnceLoseNothingAndDuplicateNothing();
+    void savesMadeFromWhatWasReadNeverUndoAnAcknowledgedChange();
 };
+
+// Eight workstations save over the same three users and their grants, each save made from
+// the version just read. A save acknowledged is never undone: every acknowledged save
+// advanced the version by one, and what is stored is what the save made from the version
+// before the last wrote.
+void TestReliabilityProcesses::savesMadeFromWhatWasReadNeverUndoAnAcknowledgedChange() {
+    TemporaryStore store;
+    QStringList ids;
+    {
+        const auto users = store.users();
+        for (int j = 0; j < 3; ++j) {
+            orb::NamedValuesPtr user = orb::test::MakeNamedValues(
+                orb::test::NewUserFields(u"'contested-%1'"_s.arg(j), u"x"_s));
+            QCOMPARE(orb::CInt(users->NewUser(user)), int16_t(0));
+            int32_t byName = 0;
+            QString name = u"contested-%1"_s.arg(j);
+            ids << QString::number(orb::CLng(users->GetUsers(byName, name)->fields(u"FUserID"_s)));
+        }
+    }
+    constexpr int kRounds = 40;
+    QDeadlineTimer deadline(std::chrono::minutes(4));
+    std::vector<std::unique_ptr<DriverProcess>> workers;
+    for (int k = 0; k < kWorkers; ++k) {
+        workers.push_back(std::make_unique<DriverProcess>(
+            QStringList{u"versioned"_s, store.location(), QString::number(k),
+                        QString::number(kRounds), ids.join(u',')}));
+    }
+    for (const auto& worker : workers) {
+        QVERIFY2(worker->waitForLine(u"ready"_s, deadline), qPrintable(worker->errors()));
+    }
+    for (const auto& worker : workers) {
+        worker->write("go\n");
+        worker->closeInput();
+    }
+    // kind/id -> how many saves were acknowledged, and what each wrote by the version it read.
+    QHash<QString, int> acknowledged;
+    QHash<QString, QHash<qint64, QString>> writtenFrom;
+    int refused = 0;
+    for (const auto& worker : workers) {
+        QVERIFY2(worker->waitForEnd(deadline), "a worker did not finish in time");
+        QVERIFY2(worker->endedNormally(), qPrintable(worker->errors()));
+        for (const QString& line : worker->lines().mid(1)) {
+            const QStringList parts = line.split(u'\t');
+            QVERIFY2(parts.size() >= 5, qPrintable(line));
+            const QString key = parts.at(0) + u'/' + parts.at(1);
+            const QString& answer = parts.at(4);
+            if (answer == u"0"_s || answer == u"saved"_s) {
+                ++acknowledged[key];
+                QVERIFY2(!writtenFrom[key].contains(parts.at(2).toLongLong()),
+                         qPrintable(u"two saves acknowledged from one version: "_s + line));
+                writtenFrom[key].insert(parts.at(2).toLongLong(), parts.at(3));
+            } else if (answer == u"9"_s || answer == u"refused"_s) {
+                ++refused;
+            } else {
+                // Only a store busy beyond its wait may answer otherwise; it changed nothing.
+                QVERIFY2(answer == u"error"_s && parts.value(5) == u"3102"_s, qPrintable(line));
+            }
+        }
+    }
+    const auto inspect = store.inspect();
+    for (const QString& id : ids) {
+        const auto user = inspect->prepare(
+            u"SELECT FVersion, FDescription FROM users WHERE FUserID = $1", {id.toLongLong()});
+        QVERIFY(user->step());
+        const QString key = u"user/"_s + id;
+        QCOMPARE(user->integer(0), qint64(1 + acknowledged.value(key)));
+        QCOMPARE(user->text(1), writtenFrom.value(key).value(user->integer(0) - 1));
+
+        const auto grant = inspect->prepare(
+            u"SELECT FVersion, FAccessMask FROM grants WHERE FUserID = $1 AND FObjectID = 2",
+            {id.toLongLong()});
+        QVERIFY(grant->step());
+        const QString grantKey = u"grant/"_s + id;
+        QCOMPARE(grant->integer(0), qint64(acknowledged.value(grantKey)));
+        QCOMPARE(QString::number(grant->integer(1)),
+                 writtenFrom.value(grantKey).value(grant->integer(0) - 1));
+    }
+    QVERIFY2(refused > 0, "no two saves ever met: the test proved nothing");
+    QCOMPARE(orb::test::ConsistencyProblems(*inspect), QStringList());
+}
 
 void TestReliabilityProcesses::workstationsAtOnceLoseNothingAndDuplicateNothing() {
     TemporaryStore store;

@@ -275,18 +275,18 @@ private slots:
         QCOMPARE(dialog->GetAccessMask(), expected);
     }
 
-    void saveSendsTheFiveFieldsAndClearsTheFlag() {
+    // The five fields, then the version of the grant that was shown: 0 where there was none.
+    void saveSendsTheFieldsAndClearsTheFlag() {
         auto dialog = open(1, 12);
         dialog->cboObjects->setCurrentIndex(1);
         toggle(*dialog, u"P36"_s);
         dialog->cmdWarrant->click();
         QCOMPARE(savedGrants().size(), 1);
         const QList<std::pair<QString, Variant>> expected{
-            {u"FUserID"_s, int32_t(12)},
-            {u"FObjectID"_s, u"4"_s},
+            {u"FUserID"_s, int32_t(12)},     {u"FObjectID"_s, u"4"_s},
             {u"FAccessMask"_s, int32_t(97)},  // the entry, its child and its parent
-            {u"FAcctAuth"_s, int16_t(0)},
-            {u"FAcctID"_s, int16_t(0)}};
+            {u"FAcctAuth"_s, int16_t(0)},    {u"FAcctID"_s, int16_t(0)},
+            {u"FVersion"_s, int32_t(0)}};
         QCOMPARE(savedGrants().first(), expected);
         QVERIFY(!dialog->cmdWarrant->isEnabled());
         // Nothing checked saves 0.

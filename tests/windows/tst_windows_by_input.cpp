@@ -494,6 +494,81 @@ private slots:
         QVERIFY(verify(u"tok"_s, u"s3cret"_s));
     }
 
+    // Another administrator disables the user while this one has its properties open: the
+    // save is refused with a message, the dialog stays, and the user stays disabled.
+    void aSaveOverAnotherAdministratorsChangeIsRefused() {
+        const int32_t victim = addStoredUser(u"victim"_s);
+        auto window = openList(1);
+        clickItem(*window, positionOf(*window, u"victim"_s));
+        onDialog([&](QDialog* shown) {
+            auto* dialog = qobject_cast<orb::frmUserInfo*>(shown);
+            dialog->txtDescription->setFocus();
+            QTest::keyClicks(dialog->txtDescription, u"note"_s);
+            // Meanwhile, on another workstation.
+            orb::UserChange change;
+            change.userID = victim;
+            change.forbidden = true;
+            change.lastUpdatedUser = 1;
+            change.now = QDateTime::currentDateTime();
+            orb::NamedValuesPtr values = orb::BuildUserChangeValues(change);
+            QCOMPARE(orb::CInt(m_store->users()->UpdateUser(values)), int16_t(0));
+
+            QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+            QCOMPARE(m_messages.size(), 1);
+            QCOMPARE(m_messages[0].text,
+                     u"打开此窗口后，其他管理员修改了该用户，本次修改未保存。请退出后重新打开。"_s);
+            QVERIFY(dialog->isVisible());
+            QTest::mouseClick(dialog->cmdCancel, Qt::LeftButton);
+        });
+        chooseFromUserMenu(*window, Qt::Key_P);
+        QCOMPARE(m_dialogsShown, 1);
+        orb::cUserMgr mgr;
+        const auto rows = orb::test::ReadRows(mgr.GetUsers(victim, QString()),
+                                              {u"FForbidden"_s, u"FDescription"_s});
+        QCOMPARE(rows[0].value(u"FForbidden"_s), orb::Variant(int32_t(1)));
+        QCOMPARE(rows[0].value(u"FDescription"_s), orb::Variant(u"victim 的描述"_s));
+    }
+
+    // The same for a grant: the permission dialog says so and shows the grant as it is now.
+    void aGrantSavedOverAnotherAdministratorsChangeIsRefused() {
+        const int32_t victim = addStoredUser(u"victim"_s);
+        auto window = openList(1);
+        clickItem(*window, positionOf(*window, u"victim"_s));
+        onDialog([&](QDialog* shown) {
+            auto* dialog = qobject_cast<orb::frmWarrant*>(shown);
+            QCOMPARE(dialog->TreeTag(), u"1"_s);
+            dialog->tvPurviews->setFocus();
+            dialog->tvPurviews->setCurrentItem(dialog->Node(u"P5"_s));
+            QTest::keyClick(dialog->tvPurviews, Qt::Key_Space);
+            QCOMPARE(dialog->Node(u"P5"_s)->checkState(0), Qt::Checked);
+            QVERIFY(dialog->cmdWarrant->isEnabled());
+            // Meanwhile, on another workstation: user management only.
+            orb::NamedValuesPtr grant = orb::test::MakeNamedValues(
+                {{u"FUserID"_s, victim}, {u"FObjectID"_s, u"1"_s}, {u"FAccessMask"_s, 16}});
+            m_store->users()->SaveUserPurview(grant);
+
+            QTest::mouseClick(dialog->cmdWarrant, Qt::LeftButton);
+            QCOMPARE(m_messages.size(), 1);
+            QCOMPARE(
+                m_messages[0].text,
+                u"打开此窗口后，其他管理员修改了该授权，本次修改未保存。现在显示的是当前的授权。"_s);
+            QCOMPARE(dialog->Node(u"P4"_s)->checkState(0), Qt::Checked);
+            QCOMPARE(dialog->Node(u"P5"_s)->checkState(0), Qt::Unchecked);
+            QVERIFY(!dialog->cmdWarrant->isEnabled());
+            // Now made from what is stored, a save goes through.
+            dialog->tvPurviews->setCurrentItem(dialog->Node(u"P5"_s));
+            QTest::keyClick(dialog->tvPurviews, Qt::Key_Space);
+            QTest::mouseClick(dialog->cmdWarrant, Qt::LeftButton);
+            QCOMPARE(m_messages.size(), 1);
+            QTest::mouseClick(dialog->cmdExit, Qt::LeftButton);
+        });
+        chooseFromUserMenu(*window, Qt::Key_A);
+        QCOMPARE(m_dialogsShown, 1);
+        orb::cUserMgr mgr;
+        const auto grant = orb::test::ReadRows(mgr.GetUserPurview(victim, 1), {u"FAccessMask"_s});
+        QCOMPARE(grant[0].value(u"FAccessMask"_s), orb::Variant(int32_t(16 + 128)));
+    }
+
     // Saving the built-in administrator in a translated installation keeps the stored text.
     void theAdministratorsDescriptionStaysAsStored_data() {
         QTest::addColumn<QByteArray>("language");

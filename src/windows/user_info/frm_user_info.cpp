@@ -55,12 +55,27 @@ QString refusalText(int16_t answer) {
             return GetLangText(u"该用户已不存在，未保存。"_s);
         case SaveResult::AdministratorLocked:
             return GetLangText(u"内置的系统管理员不可禁用。"_s);
+        case SaveResult::ChangedMeanwhile:
+            return GetLangText(
+                u"打开此窗口后，其他管理员修改了该用户，本次修改未保存。请退出后重新打开。"_s);
         case SaveResult::MissingField:
         case SaveResult::ValueOutOfRange:
         case SaveResult::Saved:
             break;
     }
     return GetErrorText(u"用户服务拒绝保存，返回值"_s + u"："_s + QString::number(answer));
+}
+
+// The row's version, for a service that keeps one.
+std::optional<int32_t> optionalVersion(const Recordset& row) {
+    try {
+        const Variant version = row.fields(u"FVersion"_s);
+        return version.isNull() || version.type() == VariantType::Empty
+                   ? std::nullopt
+                   : std::optional<int32_t>(CLng(version));
+    } catch (const AutomationError&) {
+        return std::nullopt;
+    }
 }
 
 // An answer that compares equal to False: False, 0, "False" or Empty.
@@ -212,6 +227,7 @@ void frmUserInfo::FillUserInfo() {
     }
     optWarrant[method]->setChecked(true);
     m_storedLoginMethod = method;
+    m_version = optionalVersion(*user);
     m_passwordTag = CStr(user->fields(u"FPassword"_s));
 }
 
@@ -388,6 +404,7 @@ bool frmUserInfo::UpdateUser() {
         input.forbidden = chkForbidden->checkState() == Qt::Checked;
         input.lastUpdatedUser = CurrentUserID();
         input.now = QDateTime::currentDateTime();
+        input.version = m_version;
         const NamedValuesPtr values = BuildUpdateUserValues(input);
         cUserMgr mgr;
         if (const int16_t answer = mgr.UpdateUser(values); answer != 0) {

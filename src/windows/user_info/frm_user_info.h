@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -72,6 +73,7 @@ private:
     // What FillUserInfo read and showed, for the save to tell an untouched box.
     int m_storedLoginMethod = 0;
     bool m_passwordFocusByClick = false;
+    std::optional<int32_t> m_version;
     QString m_storedDescription;
     QString m_shownDescription;
 };

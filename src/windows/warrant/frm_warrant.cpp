@@ -31,6 +31,18 @@ constexpr int32_t kUserManagementEntry = 4;
 
 QString messageTitle() { return GetLangText(u"诺凡提示"_s); }
 
+// The grant's version, for a service that keeps one.
+std::optional<int32_t> grantVersion(const Recordset& grant) {
+    try {
+        const Variant version = grant.fields(u"FVersion"_s);
+        return version.type() == VariantType::Empty || version.isNull()
+                   ? std::nullopt
+                   : std::optional<int32_t>(CLng(version));
+    } catch (const AutomationError&) {
+        return std::nullopt;
+    }
+}
+
 // Whether an entry is left out of the tree for this edition, this operator and its name.
 bool isHiddenEntry(int32_t objectID, int32_t purviewID, int32_t parentID, const QString& name) {
     const QString edition = GetEditionCode();
@@ -207,9 +219,11 @@ void frmWarrant::LoadUserPurview() {
         const int32_t mask = CLng(grant->fields(u"FAccessMask"_s));
         ShowAccessMask(mask);
         lStoredMask = mask;
+        m_grantVersion = grantVersion(*grant);
         return;
     }
     lStoredMask = 0;
+    m_grantVersion = grant ? std::optional<int32_t>(0) : std::nullopt;
 }
 
 void frmWarrant::setCheck(QTreeWidgetItem* node, bool checked) {
@@ -307,7 +321,25 @@ void frmWarrant::cmdWarrant_Click() {
         values->Add(u"FAccessMask"_s, GetAccessMask());
         values->Add(u"FAcctAuth"_s, int16_t(0));
         values->Add(u"FAcctID"_s, int16_t(0));
-        GetUserService()->SaveUserPurview(values);
+        if (m_grantVersion) {
+            values->Add(u"FVersion"_s, *m_grantVersion);
+        }
+        const Variant answer = GetUserService()->SaveUserPurview(values);
+        if (answer.type() == VariantType::Boolean && !CBool(answer)) {
+            // Another administrator changed this grant since it was shown: saving over it
+            // would undo that change. The grant as it is now is shown instead.
+            cmdWarrant->setEnabled(false);
+            MsgBox(
+                GetLangText(
+                    u"打开此窗口后，其他管理员修改了该授权，本次修改未保存。现在显示的是当前的授权。"_s),
+                mb::OKOnly | mb::Exclamation, messageTitle());
+            setSelectd(false);
+            LoadUserPurview();
+            return;
+        }
+        if (m_grantVersion) {
+            m_grantVersion = *m_grantVersion + 1;  // as the store counts: a new grant is 1
+        }
     } catch (const AutomationError&) {
         // A failed save is not reported: the button goes grey and the checks stay.
     }

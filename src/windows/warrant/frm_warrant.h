@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include <QComboBox>
 #include <QHash>
 #include <QLabel>
@@ -7,7 +10,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <functional>
 
 #include "windows/common/dialog_values.h"
 
@@ -76,6 +78,8 @@ private:
     QList<QTreeWidgetItem*> m_nodes;
     QHash<int32_t, QTreeWidgetItem*> m_nodesById;
     QString m_treeTag;
+    // The version of the grant shown (0: there was none), when the service keeps versions.
+    std::optional<int32_t> m_grantVersion;
     bool m_settingChecks = false;  // checks set by code raise no check event
     bool m_opening = false;
 };
