@@ -12,6 +12,7 @@
 #include "component/component_state.h"
 #include "component/cusermgr.h"
 #include "component/prog_ids.h"
+#include "component/row_version.h"
 #include "component/user_info_values.h"
 #include "i18n/language.h"
 #include "text/input_rules.h"
@@ -64,18 +65,6 @@ QString refusalText(int16_t answer) {
             break;
     }
     return GetErrorText(u"用户服务拒绝保存，返回值"_s + u"："_s + QString::number(answer));
-}
-
-// The row's version, for a service that keeps one.
-std::optional<int32_t> optionalVersion(const Recordset& row) {
-    try {
-        const Variant version = row.fields(u"FVersion"_s);
-        return version.isNull() || version.type() == VariantType::Empty
-                   ? std::nullopt
-                   : std::optional<int32_t>(CLng(version));
-    } catch (const AutomationError&) {
-        return std::nullopt;
-    }
 }
 
 // An answer that compares equal to False: False, 0, "False" or Empty.
@@ -227,7 +216,7 @@ void frmUserInfo::FillUserInfo() {
     }
     optWarrant[method]->setChecked(true);
     m_storedLoginMethod = method;
-    m_version = optionalVersion(*user);
+    m_version = RowVersion(*user);
     m_passwordTag = CStr(user->fields(u"FPassword"_s));
 }
 

@@ -8,6 +8,7 @@
 #include "automation/object_factory.h"
 #include "component/component_state.h"
 #include "component/prog_ids.h"
+#include "component/row_version.h"
 #include "i18n/language.h"
 #include "sys/product_path.h"
 #include "windows/common/message_box.h"
@@ -30,18 +31,6 @@ constexpr int32_t kSystemObject = 1;
 constexpr int32_t kUserManagementEntry = 4;
 
 QString messageTitle() { return GetLangText(u"诺凡提示"_s); }
-
-// The grant's version, for a service that keeps one.
-std::optional<int32_t> grantVersion(const Recordset& grant) {
-    try {
-        const Variant version = grant.fields(u"FVersion"_s);
-        return version.type() == VariantType::Empty || version.isNull()
-                   ? std::nullopt
-                   : std::optional<int32_t>(CLng(version));
-    } catch (const AutomationError&) {
-        return std::nullopt;
-    }
-}
 
 // Whether an entry is left out of the tree for this edition, this operator and its name.
 bool isHiddenEntry(int32_t objectID, int32_t purviewID, int32_t parentID, const QString& name) {
@@ -219,7 +208,7 @@ void frmWarrant::LoadUserPurview() {
         const int32_t mask = CLng(grant->fields(u"FAccessMask"_s));
         ShowAccessMask(mask);
         lStoredMask = mask;
-        m_grantVersion = grantVersion(*grant);
+        m_grantVersion = RowVersion(*grant);
         return;
     }
     lStoredMask = 0;
