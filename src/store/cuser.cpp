@@ -202,7 +202,8 @@ Variant cUser::CheckPassword(QString& strUserName, QString& strStoredForm) {
     int64_t forbidden = 0;
     int64_t safeMode = 0;
     bool found = false;
-    if (IsStorableText(strUserName) && IsStorableText(strStoredForm)) {
+    const bool storableForm = IsStorableText(strStoredForm);
+    if (IsStorableText(strUserName) && storableForm) {
         const auto row = connection.prepare(sql::kSelectPasswordHash, {NameKey(strUserName)});
         if (row->step()) {
             found = true;
@@ -215,10 +216,9 @@ Variant cUser::CheckPassword(QString& strUserName, QString& strStoredForm) {
     // Every "no" costs what a real check costs: how long the answer takes says nothing of
     // whether the name exists or what kind of user it is.
     const bool usable = found && !hash.isEmpty() && forbidden == 0 && safeMode == 0;
-    const bool matches =
-        m_store.hasher().verify(usable ? hash : m_store.hasher().decoyHash(),
-                                IsStorableText(strStoredForm) ? strStoredForm : QString()) &&
-        usable;
+    const bool matches = m_store.hasher().verify(usable ? hash : m_store.hasher().decoyHash(),
+                                                 storableForm ? strStoredForm : QString()) &&
+                         usable;
     if (!found) {
         return answer(PasswordCheck::UnknownUser);
     }

@@ -27,10 +27,6 @@ HashLimits HashLimits::interactive() {
     return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
 }
 
-namespace {
-HashLimits interactiveLimits() { return HashLimits::interactive(); }
-}  // namespace
-
 HashLimits HashLimits::minimum() {
     return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
 }
@@ -61,8 +57,8 @@ bool PasswordHasher::verify(const QString& hash, const QString& storedForm) cons
 QString PasswordHasher::decoyHash() const {
     // With the product's limits: a hash made once of random bytes that were then thrown
     // away, so that no process spends a hashing on making one.
-    if (m_limits.opsLimit == interactiveLimits().opsLimit &&
-        m_limits.memLimit == interactiveLimits().memLimit) {
+    const HashLimits product = HashLimits::interactive();
+    if (m_limits.opsLimit == product.opsLimit && m_limits.memLimit == product.memLimit) {
         return u"$argon2id$v=19$m=65536,t=2,p=1$XzlONpXME6KJGagTEdyVow$"
                u"Id3w/xvOjz4IVIxnI+7DT22WqbE3LGSXrq1E3CydbWw"_s;
     }
