@@ -43,14 +43,19 @@ int main(int argc, char* argv[]) {
             // About half the descriptions are Chinese, as in an installation in China.
             const QString description =
                 i % 2 == 0 ? u"财务部会计 %1 号"_s.arg(i) : u"Accounting clerk no. %1"_s.arg(i);
-            const std::initializer_list<orb::store::SqlValue> values{
-                name,       orb::store::NameKey(name),
-                orb::store::NameSkeleton(name),
-                u"u"_s,     description,
-                hash,       int64_t(0),
-                int64_t(0), int64_t(0),
-                int64_t(1), now,
-                int64_t(0), QString()};
+            const std::initializer_list<orb::store::SqlValue> values{name,
+                                                                     orb::store::NameKey(name),
+                                                                     orb::store::NameSkeleton(name),
+                                                                     u"u"_s,
+                                                                     description,
+                                                                     hash,
+                                                                     int64_t(0),
+                                                                     int64_t(0),
+                                                                     int64_t(0),
+                                                                     int64_t(1),
+                                                                     now,
+                                                                     int64_t(0),
+                                                                     QString()};
             int parameter = 1;
             for (const auto& value : values) {
                 insert->bind(parameter++, value);

@@ -14,8 +14,8 @@ int main(int argc, char* argv[]) {
     QHash<int, QTreeWidgetItem*> byId;
     for (int i = 1; i <= count; ++i) {
         const int parentId = i <= 10 ? 0 : (i + 9) / 10;
-        QTreeWidgetItem* node = parentId == 0 ? new QTreeWidgetItem(&tree)
-                                              : new QTreeWidgetItem(byId.value(parentId));
+        QTreeWidgetItem* node =
+            parentId == 0 ? new QTreeWidgetItem(&tree) : new QTreeWidgetItem(byId.value(parentId));
         node->setText(0, QStringLiteral("权限%1").arg(i));
         node->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         node->setCheckState(0, Qt::Checked);

@@ -1,10 +1,11 @@
 // Opens the permission dialog as the user list does, on a store, for a user and an object,
 // until its first painted frame, then saves the grant once:
 //   warrant_bench_open STORE USER_ID OBJECT_ID
+#include <cstdio>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTreeWidget>
-#include <cstdio>
 
 #include "automation/object_factory.h"
 #include "component/component_state.h"

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QUuid>
 #include <memory>
+
+#include <QUuid>
 
 #include "automation/automation_export.h"
 #include "automation/hresult.h"

@@ -2,10 +2,11 @@
 
 // Calls by name and by member id, as scripts and late-bound hosts make them.
 
+#include <optional>
+
 #include <QList>
 #include <QString>
 #include <QUuid>
-#include <optional>
 
 #include "automation/automation_export.h"
 #include "automation/interface_ids.h"

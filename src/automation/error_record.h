@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QString>
 #include <cstdint>
 #include <utility>
+
+#include <QString>
 
 #include "automation/automation_export.h"
 #include "automation/runtime_error.h"

@@ -1,9 +1,10 @@
 #include "automation/inproc_server.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <dlfcn.h>
 #include <link.h>
+
+#include <QFile>
+#include <QFileInfo>
 
 using namespace Qt::Literals::StringLiterals;
 

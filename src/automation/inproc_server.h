@@ -3,9 +3,10 @@
 // In-process servers: shared libraries that make objects of registered classes. Each
 // exports four C entry points and nothing lets an exception out of them.
 
+#include <optional>
+
 #include <QString>
 #include <QUuid>
-#include <optional>
 
 #include "automation/automation_export.h"
 #include "automation/hresult.h"

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QString>
 #include <functional>
 #include <memory>
+
+#include <QString>
 
 #include "automation/automation_export.h"
 #include "automation/object.h"

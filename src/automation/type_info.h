@@ -4,12 +4,13 @@
 // with their member ids, kinds, parameters and results, and the type library that describes
 // the interface and its class.
 
+#include <cstdint>
+#include <optional>
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
-#include <cstdint>
-#include <optional>
 
 #include "automation/automation_export.h"
 #include "automation/variant.h"

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QDateTime>
-#include <QString>
 #include <cstdint>
 #include <variant>
+
+#include <QDateTime>
+#include <QString>
 
 #include "automation/automation_export.h"
 #include "automation/object.h"
@@ -33,7 +34,8 @@ public:
     Variant(QDateTime value) : m_value(std::move(value)) {}
     Variant(ObjectPtr value) : m_value(std::move(value)) {}
     template <class T>
-    Variant(std::shared_ptr<T> value) : m_value(std::static_pointer_cast<Object>(std::move(value))) {}
+    Variant(std::shared_ptr<T> value)
+        : m_value(std::static_pointer_cast<Object>(std::move(value))) {}
 
     static Variant null() { return Variant(NullValue{}); }
 

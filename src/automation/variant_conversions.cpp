@@ -1,11 +1,12 @@
 // The runtime's conversions between Variant types: CBool, CInt, CLng, CDbl, CStr.
 
-#include <QLocale>
-#include <QRegularExpression>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <optional>
+
+#include <QLocale>
+#include <QRegularExpression>
 
 #include "automation/runtime_error.h"
 #include "automation/variant.h"

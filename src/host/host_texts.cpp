@@ -29,6 +29,8 @@ QString SaveRefusalText(int16_t answer, const QString& userName) {
             return u"the built-in administrator cannot be disabled"_s;
         case SaveResult::ValueOutOfRange:
             return u"a value for '%1' is out of range"_s.arg(userName);
+        case SaveResult::ChangedMeanwhile:
+            return u"user '%1' was changed by someone else since it was read"_s.arg(userName);
         case SaveResult::Saved:
             break;
     }

@@ -40,8 +40,8 @@ RecordsetPtr UserMgrClient::GetUsers(int32_t lUserID, const QString& strUserName
 }
 
 RecordsetPtr UserMgrClient::GetUserPurview(int32_t lUserID, int32_t lObjectID) {
-    return asRecordset(CallByName(m_component, u"GetUserPurview"_s, InvokeKind::Method,
-                                  {lUserID, lObjectID}));
+    return asRecordset(
+        CallByName(m_component, u"GetUserPurview"_s, InvokeKind::Method, {lUserID, lObjectID}));
 }
 
 bool UserMgrClient::DeleteUser(int32_t lUserID) {
@@ -53,8 +53,7 @@ int16_t UserMgrClient::NewUser(const NamedValuesPtr& oUserInfo) {
 }
 
 int16_t UserMgrClient::UpdateUser(const NamedValuesPtr& oUserInfo) {
-    return CInt(
-        CallByName(m_component, u"UpdateUser"_s, InvokeKind::Method, {Variant(oUserInfo)}));
+    return CInt(CallByName(m_component, u"UpdateUser"_s, InvokeKind::Method, {Variant(oUserInfo)}));
 }
 
 bool UserMgrClient::UpdateDB() {

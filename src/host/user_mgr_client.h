@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QString>
 #include <cstdint>
+
+#include <QString>
 
 #include "automation/object.h"
 #include "component/service_contract.h"

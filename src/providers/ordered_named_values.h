@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QList>
 #include <utility>
+
+#include <QList>
 
 #include "component/service_contract.h"
 

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <memory>
+
 #include <QHash>
 #include <QString>
-#include <memory>
 
 #include "i18n/localization_contract.h"
 

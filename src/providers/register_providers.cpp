@@ -13,8 +13,8 @@
 namespace orb {
 
 void RegisterProviders() {
-    ObjectFactoryRegistry::registerFactory(
-        progid::NamedValues, [] { return std::make_shared<OrderedNamedValues>(); });
+    ObjectFactoryRegistry::registerFactory(progid::NamedValues,
+                                           [] { return std::make_shared<OrderedNamedValues>(); });
     ObjectFactoryRegistry::registerFactory(progid::LangInfo,
                                            [] { return std::make_shared<SettingsLangInfo>(); });
     ObjectFactoryRegistry::registerFactory(progid::ResLoader,

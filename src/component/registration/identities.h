@@ -3,9 +3,10 @@
 // The component's identities. Each was generated once and never changes: hosts and the
 // registry find the component by them.
 
+#include <cstdint>
+
 #include <QString>
 #include <QUuid>
-#include <cstdint>
 
 #include "automation/type_info.h"
 

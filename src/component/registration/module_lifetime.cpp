@@ -1,7 +1,8 @@
 #include "component/registration/module_lifetime.h"
 
-#include <QCoreApplication>
 #include <atomic>
+
+#include <QCoreApplication>
 
 #include "component/component_state.h"
 #include "i18n/language.h"

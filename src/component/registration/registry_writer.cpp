@@ -1,13 +1,14 @@
 #include "component/registration/registry_writer.h"
 
+#include <algorithm>
+#include <functional>
+#include <optional>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
-#include <algorithm>
-#include <functional>
-#include <optional>
 
 #include "automation/class_registry.h"
 

@@ -1,8 +1,9 @@
 #include "component/registration/server_registration.h"
 
+#include <dlfcn.h>
+
 #include <QFile>
 #include <QFileInfo>
-#include <dlfcn.h>
 
 #include "automation/class_registry.h"
 #include "component/prog_ids.h"

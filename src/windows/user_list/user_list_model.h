@@ -1,9 +1,10 @@
 #pragma once
 
+#include <cstdint>
+
 #include <QAbstractTableModel>
 #include <QList>
 #include <QString>
-#include <cstdint>
 
 namespace orb {
 
