@@ -1,12 +1,12 @@
 #include "providers/qm_res_loader.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTranslator>
 
 #include "automation/runtime_error.h"
+#include "sys/data_folder.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -20,12 +20,7 @@ const QString kSource = u"Q7ResLoader.Loader"_s;
 
 const QString QmResLoader::kEmptyTranslationSuffix = u".empty"_s;
 
-QString ProgramFolder() {
-    if (QCoreApplication::instance() != nullptr) {
-        return QCoreApplication::applicationDirPath();
-    }
-    return QFileInfo(QFile::symLinkTarget(u"/proc/self/exe"_s)).absolutePath();
-}
+QString CatalogueFolder() { return ProductDataFolder() + u"/translations"_s; }
 
 QmResLoader::QmResLoader() = default;
 
@@ -51,7 +46,7 @@ QString QmResLoader::translate(const QString& text) {
 }
 
 const QTranslator& QmResLoader::catalogue() {
-    const QString folder = m_folder.isEmpty() ? ProgramFolder() : m_folder;
+    const QString folder = m_folder.isEmpty() ? CatalogueFolder() : m_folder;
     const QString key = folder + u'\n' + m_baseName + u'\n' + m_language;
     if (const auto found = m_catalogues.constFind(key); found != m_catalogues.cend()) {
         return **found;

@@ -14,7 +14,7 @@ namespace orb {
 // Q7ResLoader.Loader over compiled Qt Linguist catalogues.
 //
 // The catalogue for a language is <ResDirectory>/<ResFileBaseName>_<LanguageID>.qm (an
-// empty ResDirectory is the running program's folder). Its texts are in the context named
+// empty ResDirectory is CatalogueFolder()). Its texts are in the context named
 // after the base name, keyed by the built-in text. A compiled catalogue keeps no empty
 // translation, so a text meant to become empty is entered in a second context,
 // <base name> + kEmptyTranslationSuffix, with any translation, which is ignored.
@@ -53,7 +53,7 @@ private:
     QHash<QString, std::shared_ptr<QTranslator>> m_catalogues;
 };
 
-// The running program's folder: the application's, or /proc/self/exe's without one.
-QString ProgramFolder();
+// Where the product's own catalogues are: translations/ in its data folder.
+QString CatalogueFolder();
 
 }  // namespace orb

@@ -1,10 +1,9 @@
 #include "providers/help/help_viewer.h"
 
-#include <mutex>
-
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QTextBrowser>
@@ -12,11 +11,9 @@
 
 #include "automation/runtime_error.h"
 #include "i18n/language.h"
+#include "sys/data_folder.h"
 
 using namespace Qt::Literals::StringLiterals;
-
-// The pages are compiled into this static library; its resources need loading by hand.
-static void initHelpResources() { Q_INIT_RESOURCE(help); }
 
 namespace orb {
 
@@ -26,11 +23,10 @@ HelpViewer::~HelpViewer() {
 }
 
 QString HelpViewer::TopicPage(int32_t topic, const QString& languageCode) {
-    static std::once_flag resourcesLoaded;
-    std::call_once(resourcesLoaded, initHelpResources);
-    QFile page(u":/help/%1.%2.html"_s.arg(topic).arg(languageCode));
+    const QDir pages(ProductDataFolder() + u"/help"_s);
+    QFile page(pages.filePath(u"%1.%2.html"_s.arg(topic).arg(languageCode)));
     if (!page.exists()) {
-        page.setFileName(u":/help/%1.chs.html"_s.arg(topic));
+        page.setFileName(pages.filePath(u"%1.chs.html"_s.arg(topic)));
     }
     if (!page.open(QIODevice::ReadOnly)) {
         throw AutomationError(
