@@ -1,6 +1,8 @@
 #include "host/host_options.h"
 
-#include <QHash>
+#include <QCommandLineParser>
+
+#include "host/command_table.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -8,214 +10,248 @@ namespace orb::host {
 
 namespace {
 
-// Which options each command takes, beyond the global ones.
-const QHash<QString, QStringList>& commandOptions() {
-    static const QHash<QString, QStringList> options{
-        {u""_s, {u"--screenshot"_s, u"--dialog"_s, u"--select"_s, u"--object"_s}},
-        {u"users"_s, {u"--json"_s}},
-        {u"add-user"_s,
-         {u"--description"_s, u"--login"_s, u"--disabled"_s, u"--password-stdin"_s,
-          u"--empty-password"_s}},
-        {u"set-user"_s,
-         {u"--id"_s, u"--description"_s, u"--login"_s, u"--disabled"_s, u"--enabled"_s,
-          u"--password-stdin"_s}},
-        {u"delete-user"_s, {u"--id"_s}},
-        {u"grants"_s, {u"--id"_s, u"--object"_s, u"--json"_s}},
-        {u"update-db"_s, {}},
-        {u"verify-password"_s, {}},
-        {u"encode-password"_s, {}},
-        {u"register"_s, {}},
-        {u"unregister"_s, {}},
-    };
-    return options;
-}
-
-// How many positional arguments each command takes.
-int positionalCount(const QString& command) {
-    static const QHash<QString, int> counts{
-        {u""_s, 0},          {u"users"_s, 0},           {u"add-user"_s, 1},
-        {u"set-user"_s, 1},  {u"delete-user"_s, 1},     {u"grants"_s, 1},
-        {u"update-db"_s, 0}, {u"verify-password"_s, 1}, {u"encode-password"_s, 0},
-        {u"register"_s, 0},  {u"unregister"_s, 0},
-    };
-    return counts.value(command, -1);
-}
-
-bool takesValue(const QString& option) {
-    static const QStringList withValue{
-        u"--store"_s,  u"--user"_s,       u"--lang"_s,   u"--description"_s, u"--login"_s,
-        u"--object"_s, u"--screenshot"_s, u"--dialog"_s, u"--select"_s,      u"--id"_s};
-    return withValue.contains(option);
-}
-
 std::optional<int32_t> parseId(const QString& text) {
     bool ok = false;
     const int value = text.toInt(&ok);
     return ok ? std::optional<int32_t>(value) : std::nullopt;
 }
 
-}  // namespace
+// A refusal of the command line, the one line said.
+struct UsageError {
+    QString message;
+};
 
-QString UsageText() {
-    return uR"(usage: orb-usermgr [--store PATH|URL] [--user ID] [--lang chs|en|cht] [COMMAND]
+QString dashed(const QString& name) { return (name.size() == 1 ? u"-"_s : u"--"_s) + name; }
 
-Without a command, opens the user management window as --user (default 1).
---store is an SQLite file (default: users.sqlite in the user's data folder) or a
-shared PostgreSQL store, postgresql://user@host/db.
-
-commands:
-  users [--json]                       list the users
-  add-user NAME [--description TEXT] [--login password|token|smartkey]
-           [--disabled] [--password-stdin|--empty-password]
-                                       a password login needs one of the two
-  set-user NAME|--id ID [--description TEXT] [--login ...] [--disabled|--enabled]
-           [--password-stdin]
-  delete-user NAME|--id ID
-  grants NAME|--id ID [--object ID] [--json]
-                                       the user's permissions, object by object
-  update-db                            bring the store up to date
-  verify-password NAME                 password on standard input; exit 0 match, 1 not
-  encode-password                      print the stored form of the password on stdin
-  register | unregister                register the component ORBUserMgr as an installer
-                                       does ($ORB_SETTINGS_DIR chooses the registry folder)
-
-window options (without a command):
-  --screenshot FILE.png [--dialog add|properties|warrant] [--select NAME] [--object ID]
-                                       render the window or a dialog as it opens
-
-A user is named by NAME, always taken as a name (also one made of digits), or by its
-number with --id. --user ID is the operator: an existing user who is not disabled, whose
-rights decide what the command may do (user 1 may do everything).
-
-Passwords are read from standard input only (one final newline is dropped), and
-trimmed of spaces as the window trims them. A new store's administrator has no
-password until one is set:
-  orb-usermgr set-user admin --password-stdin
-)"_s;
+void addOptions(QCommandLineParser& parser) {
+    for (const OptionSpec& spec : AllOptions()) {
+        QStringList names{spec.name};
+        if (spec.name == u"help"_s) {
+            names.prepend(u"h"_s);
+        }
+        parser.addOption(QCommandLineOption(names, spec.help, spec.valueName));
+    }
 }
 
-std::optional<HostOptions> ParseHostOptions(const QStringList& arguments, QString* error) {
-    HostOptions options;
-    QStringList seen;
-    QStringList positional;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
+// The parser takes the argument after an option with a value whatever it looks like, so
+// only an option at the very end can lack its value.
+void checkValueGiven(const QStringList& arguments) {
+    for (qsizetype i = 0; i < arguments.size() && arguments.at(i) != u"--"_s; ++i) {
         const QString& argument = arguments.at(i);
-        if (!argument.startsWith(u"--"_s)) {
-            positional << argument;
+        if (!argument.startsWith(u"--"_s) || argument.contains(u'=')) {
             continue;
         }
-        QString value;
-        if (takesValue(argument)) {
-            if (i + 1 >= arguments.size()) {
-                *error = argument + u" needs a value"_s;
-                return std::nullopt;
-            }
-            value = arguments.at(++i);
+        const OptionSpec* option = FindOption(argument.mid(2));
+        if (option == nullptr || option->valueName.isEmpty()) {
+            continue;
         }
-        seen << argument;
-        if (argument == u"--store"_s) {
-            options.store = value;
-        } else if (argument == u"--user"_s) {
-            const auto id = parseId(value);
-            if (!id) {
-                *error = u"--user needs a number, not '%1'"_s.arg(value);
-                return std::nullopt;
-            }
-            options.userID = *id;
-        } else if (argument == u"--lang"_s) {
-            if (value != u"chs"_s && value != u"en"_s && value != u"cht"_s) {
-                *error = u"--lang is chs, en or cht, not '%1'"_s.arg(value);
-                return std::nullopt;
-            }
-            options.language = value;
-        } else if (argument == u"--json"_s) {
-            options.json = true;
-        } else if (argument == u"--description"_s) {
-            options.description = value;
-        } else if (argument == u"--login"_s) {
-            if (value != u"password"_s && value != u"token"_s && value != u"smartkey"_s) {
-                *error = u"--login is password, token or smartkey, not '%1'"_s.arg(value);
-                return std::nullopt;
-            }
-            options.login = value;
-        } else if (argument == u"--disabled"_s || argument == u"--enabled"_s) {
-            if (options.disabled.has_value()) {
-                *error = u"give --disabled or --enabled once"_s;
-                return std::nullopt;
-            }
-            options.disabled = argument == u"--disabled"_s;
-        } else if (argument == u"--password-stdin"_s) {
-            options.passwordFromStdin = true;
-        } else if (argument == u"--empty-password"_s) {
-            options.emptyPassword = true;
-        } else if (argument == u"--object"_s) {
-            const auto id = parseId(value);
-            if (!id) {
-                *error = u"--object needs a number, not '%1'"_s.arg(value);
-                return std::nullopt;
-            }
-            options.objectID = *id;
-        } else if (argument == u"--id"_s) {
-            const auto id = parseId(value);
-            if (!id || *id <= 0) {
-                *error = u"--id needs a user id (a positive number), not '%1'"_s.arg(value);
-                return std::nullopt;
-            }
-            options.targetID = *id;
-        } else if (argument == u"--screenshot"_s) {
-            options.screenshot = value;
-        } else if (argument == u"--dialog"_s) {
-            options.dialog = value;
-        } else if (argument == u"--select"_s) {
-            options.select = value;
-        } else {
-            *error = u"unknown option "_s + argument;
-            return std::nullopt;
+        if (++i == arguments.size()) {
+            throw UsageError{argument + u" needs a value"_s};
         }
     }
+}
 
-    if (!positional.isEmpty()) {
-        options.command = positional.takeFirst();
+int32_t idValue(const QCommandLineParser& parser, const QString& name) {
+    const QString value = parser.value(name);
+    const auto id = parseId(value);
+    if (!id || (name == u"id"_s && *id <= 0)) {
+        throw UsageError{name == u"id"_s
+                             ? u"--id needs a user id (a positive number), not '%1'"_s.arg(value)
+                             : u"--%1 needs a number, not '%2'"_s.arg(name, value)};
     }
-    int expected = positionalCount(options.command);
-    if (expected < 0) {
-        *error = u"unknown command '%1'"_s.arg(options.command);
-        return std::nullopt;
+    return *id;
+}
+
+QString oneOf(const QCommandLineParser& parser, const QString& name, const QStringList& allowed) {
+    const QString value = parser.value(name);
+    if (!allowed.contains(value)) {
+        throw UsageError{u"--%1 is %2 or %3, not '%4'"_s.arg(
+            name, allowed.first(allowed.size() - 1).join(u", "_s), allowed.last(), value)};
     }
-    if (options.targetID && expected == 1) {
+    return value;
+}
+
+void checkOptionsBelong(const QCommandLineParser& parser, const CommandSpec* command) {
+    const QStringList& allowed = command ? command->options : WindowOptionNames();
+    for (const OptionSpec& option : AllOptions()) {
+        if (!parser.isSet(option.name) || GlobalOptionNames().contains(option.name) ||
+            allowed.contains(option.name)) {
+            continue;
+        }
+        throw UsageError{command ? u"%1 does not take --%2"_s.arg(command->name, option.name)
+                                 : u"--%1 needs a command"_s.arg(option.name)};
+    }
+}
+
+void checkArguments(const CommandSpec* command, const HostOptions& options) {
+    const QString name = command ? command->name : QString();
+    qsizetype expected = command && command->argument != CommandArgument::None ? 1 : 0;
+    if (options.targetID && command && command->argument == CommandArgument::NameOrId) {
         // --id names the user instead of the NAME argument.
-        if (!positional.isEmpty()) {
-            *error = u"%1 takes a user NAME or --id ID, not both"_s.arg(options.command);
-            return std::nullopt;
+        if (!options.arguments.isEmpty()) {
+            throw UsageError{u"%1 takes a user NAME or --id ID, not both"_s.arg(name)};
         }
         expected = 0;
     }
-    if (positional.size() != expected) {
-        *error = expected == 0 ? u"%1 takes no argument"_s.arg(options.command)
-                               : u"%1 needs exactly one argument"_s.arg(options.command);
-        if (options.command.isEmpty()) {
-            *error = u"unknown command '%1'"_s.arg(positional.first());
+    if (options.arguments.size() != expected) {
+        throw UsageError{expected == 0 ? u"%1 takes no argument"_s.arg(name)
+                                       : u"%1 needs exactly one argument"_s.arg(name)};
+    }
+}
+
+HostOptions readOptions(const QStringList& arguments) {
+    checkValueGiven(arguments);
+    QCommandLineParser parser;
+    addOptions(parser);
+    if (!parser.parse(QStringList{u"orb-usermgr"_s} + arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        throw UsageError{unknown.isEmpty() ? parser.errorText()
+                                           : u"unknown option "_s + dashed(unknown.first())};
+    }
+
+    HostOptions options;
+    options.help = parser.isSet(u"help"_s);
+    options.version = parser.isSet(u"version"_s);
+    QStringList positional = parser.positionalArguments();
+    const CommandSpec* command = nullptr;
+    if (!positional.isEmpty()) {
+        options.command = positional.takeFirst();
+        command = FindCommand(options.command);
+        if (command == nullptr) {
+            throw UsageError{u"unknown command '%1'"_s.arg(options.command)};
         }
-        return std::nullopt;
     }
     options.arguments = positional;
-
-    static const QStringList global{u"--store"_s, u"--user"_s, u"--lang"_s};
-    const QStringList allowed = commandOptions().value(options.command);
-    for (const QString& option : seen) {
-        if (!global.contains(option) && !allowed.contains(option)) {
-            *error = options.command.isEmpty()
-                         ? u"%1 needs a command"_s.arg(option)
-                         : u"%1 does not take %2"_s.arg(options.command, option);
-            return std::nullopt;
-        }
+    if (options.help || options.version) {
+        return options;  // nothing else is looked at
     }
-    if (options.command.isEmpty() && options.screenshot.isEmpty() &&
+    checkOptionsBelong(parser, command);
+
+    options.store = parser.value(u"store"_s);
+    if (parser.isSet(u"user"_s)) {
+        options.userID = idValue(parser, u"user"_s);
+    }
+    if (parser.isSet(u"lang"_s)) {
+        options.language = oneOf(parser, u"lang"_s, {u"chs"_s, u"en"_s, u"cht"_s});
+    }
+    options.json = parser.isSet(u"json"_s);
+    if (parser.isSet(u"description"_s)) {
+        options.description = parser.value(u"description"_s);
+    }
+    if (parser.isSet(u"login"_s)) {
+        options.login = oneOf(parser, u"login"_s, {u"password"_s, u"token"_s, u"smartkey"_s});
+    }
+    if (parser.isSet(u"disabled"_s) || parser.isSet(u"enabled"_s)) {
+        if (parser.isSet(u"disabled"_s) == parser.isSet(u"enabled"_s)) {
+            throw UsageError{u"give --disabled or --enabled once"_s};
+        }
+        options.disabled = parser.isSet(u"disabled"_s);
+    }
+    options.passwordFromStdin = parser.isSet(u"password-stdin"_s);
+    options.emptyPassword = parser.isSet(u"empty-password"_s);
+    if (parser.isSet(u"object"_s)) {
+        options.objectID = idValue(parser, u"object"_s);
+    }
+    if (parser.isSet(u"id"_s)) {
+        options.targetID = idValue(parser, u"id"_s);
+    }
+    options.screenshot = parser.value(u"screenshot"_s);
+    options.dialog = parser.value(u"dialog"_s);
+    options.select = parser.value(u"select"_s);
+
+    checkArguments(command, options);
+    if (!command && options.screenshot.isEmpty() &&
         (!options.dialog.isEmpty() || !options.select.isEmpty() || options.objectID)) {
-        *error = u"--dialog, --select and --object go with --screenshot"_s;
-        return std::nullopt;
+        throw UsageError{u"--dialog, --select and --object go with --screenshot"_s};
     }
     return options;
+}
+
+// Lines of at most `width` characters, each after `indent`.
+QString wrapped(const QString& text, qsizetype indent, qsizetype width) {
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+        if (!line.isEmpty() && indent + line.size() + 1 + word.size() > width) {
+            lines << line;
+            line.clear();
+        }
+        line += (line.isEmpty() ? QString() : u" "_s) + word;
+    }
+    lines << line;
+    return lines.join(u'\n' + QString(indent, u' '));
+}
+
+constexpr qsizetype kWidth = 80;
+constexpr qsizetype kHelpColumn = 28;
+
+// "  --store PATH|URL           the store: ..." wrapped under its own column.
+QString optionLine(const OptionSpec& option) {
+    QString head = u"  "_s + OptionSynopsis(option);
+    if (option.name == u"help"_s) {
+        head = u"  -h, --help"_s;
+    }
+    const QString help = wrapped(option.help, kHelpColumn, kWidth);
+    if (head.size() + 2 > kHelpColumn) {
+        return head + u'\n' + QString(kHelpColumn, u' ') + help + u'\n';
+    }
+    return head.leftJustified(kHelpColumn) + help + u'\n';
+}
+
+}  // namespace
+
+std::optional<HostOptions> ParseHostOptions(const QStringList& arguments, QString* error) {
+    try {
+        return readOptions(arguments);
+    } catch (const UsageError& refused) {
+        *error = refused.message;
+        return std::nullopt;
+    }
+}
+
+QString UsageText() {
+    QString text =
+        u"usage: orb-usermgr [--store PATH|URL] [--user ID] [--lang chs|en|cht] "
+        u"[COMMAND]\n\n"_s;
+    text +=
+        wrapped(u"Without a command, opens the user management window as --user."_s, 0, kWidth) +
+        u"\n\noptions:\n"_s;
+    for (const QString& name : GlobalOptionNames()) {
+        text += optionLine(*FindOption(name));
+    }
+    text += u"\ncommands (orb-usermgr COMMAND --help tells more):\n"_s;
+    for (const CommandSpec& command : Commands()) {
+        text += u"  "_s + wrapped(CommandSynopsis(command), 4, kWidth) + u'\n';
+        text += QString(6, u' ') + wrapped(command.help, 6, kWidth) + u'\n';
+    }
+    text += u"\nwindow options (without a command):\n"_s;
+    for (const QString& name : WindowOptionNames()) {
+        text += optionLine(*FindOption(name));
+    }
+    text += u'\n' + wrapped(UsageNotes(), 0, kWidth) + u'\n';
+    return text;
+}
+
+QString CommandHelpText(const QString& commandName) {
+    const CommandSpec* command = FindCommand(commandName);
+    if (command == nullptr) {
+        return UsageText();
+    }
+    QString text = u"usage: orb-usermgr [OPTIONS] "_s +
+                   wrapped(CommandSynopsis(*command), 4, kWidth) + u"\n\n"_s +
+                   wrapped(command->help, 0, kWidth) + u"\n"_s;
+    text += u"\noptions:\n"_s;
+    for (const QString& name : GlobalOptionNames() + command->options) {
+        { text += optionLine(*FindOption(name)); }
+    }
+    return text;
+}
+
+QString UsageNotes() {
+    return u"A user is named by NAME, always taken as a name (also one made of digits), or by "
+           u"its number with --id. Passwords are read from standard input only. A new store's "
+           u"administrator has no password until one is set: orb-usermgr set-user admin "
+           u"--password-stdin"_s;
 }
 
 }  // namespace orb::host

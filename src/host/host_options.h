@@ -7,7 +7,7 @@
 
 namespace orb::host {
 
-// The command line of orb-usermgr:
+// The command line of orb-usermgr, read by the rules of the command table:
 //   orb-usermgr [--store PATH] [--user ID] [--lang chs|en|cht] [COMMAND [ARGS...]]
 struct HostOptions {
     QString store;  // empty: the embedded default store
@@ -26,12 +26,18 @@ struct HostOptions {
     QString screenshot;               // render the window to this PNG instead of showing it
     QString dialog;                   // with --screenshot: add or properties
     QString select;                   // with --screenshot: the user to select
+    bool help = false;                // print the help (of the command, when one is given)
+    bool version = false;
 };
 
 // Parses the arguments (without the program name). On a usage error answers nothing and
 // sets error to one line saying what is wrong.
 std::optional<HostOptions> ParseHostOptions(const QStringList& arguments, QString* error);
 
+// The help of the whole program, and of one command.
 QString UsageText();
+QString CommandHelpText(const QString& command);
+// What the help and the manual page say of naming users and giving passwords.
+QString UsageNotes();
 
 }  // namespace orb::host

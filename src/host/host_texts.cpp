@@ -1,4 +1,4 @@
-#include "host/host_commands_impl.h"
+#include "host/host_commands.h"
 #include "i18n/language.h"
 #include "store/store_codes.h"
 

@@ -11,6 +11,7 @@
 #include "component/component_state.h"
 #include "component/prog_ids.h"
 #include "component/registration/register_component.h"
+#include "host/command_table.h"
 #include "host/host_commands.h"
 #include "host/window_commands.h"
 #include "i18n/language.h"
@@ -91,13 +92,14 @@ int runCommand(int argc, char* argv[], const orb::host::HostOptions& options) {
     QCoreApplication::setApplicationName(u"orb-usermgr"_s);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    if (options.command == u"register"_s || options.command == u"unregister"_s) {
-        return orb::RegisterComponent(options.command == u"unregister"_s);
+    const orb::host::CommandSpec* command = orb::host::FindCommand(options.command);
+    using orb::host::CommandNeeds;
+    if (command->needs != CommandNeeds::Registration) {
+        if (command->needs != CommandNeeds::Nothing && !componentAvailable(err)) {
+            return orb::host::kExitRefused;
+        }
+        registerComponents(options.store);
     }
-    if (options.command != u"encode-password"_s && !componentAvailable(err)) {
-        return orb::host::kExitRefused;
-    }
-    registerComponents(options.store);
     QFile in;
     in.open(stdin, QIODevice::ReadOnly);
     const int status = orb::host::RunCommand(options, out, err, in);
@@ -121,15 +123,20 @@ int main(int argc, char* argv[]) {
             return orb::host::kExitUsage;
         }
     }
-    if (arguments.contains(u"--help"_s) || arguments.contains(u"-h"_s)) {
-        out << orb::host::UsageText();
-        return orb::host::kExitOk;
-    }
     QString error;
     const auto options = orb::host::ParseHostOptions(arguments, &error);
     if (!options) {
         err << u"orb-usermgr: "_s << error << u" (see orb-usermgr --help)\n"_s;
         return orb::host::kExitUsage;
+    }
+    if (options->help) {
+        out << (options->command.isEmpty() ? orb::host::UsageText()
+                                           : orb::host::CommandHelpText(options->command));
+        return orb::host::kExitOk;
+    }
+    if (options->version) {
+        out << u"orb-usermgr "_s << QStringLiteral(ORB_VERSION_NUMBER) << u'\n';
+        return orb::host::kExitOk;
     }
     if (!options->language.isEmpty()) {
         qputenv("ORB_LANG", options->language.toUtf8());

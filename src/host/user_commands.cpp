@@ -8,7 +8,6 @@
 #include "component/user_info_values.h"
 #include "host/command_support.h"
 #include "host/host_commands.h"
-#include "host/host_commands_impl.h"
 #include "host/text_table.h"
 #include "text/code_page.h"
 #include "text/input_rules.h"
@@ -62,8 +61,8 @@ void checkDescription(const std::optional<QString>& description) {
 
 }  // namespace
 
-int RunUsers(const HostOptions& options, CommandContext& context, QTextStream& out) {
-    const QList<UserRow> rows = ReadUserRows(context.mgr.GetUsers());
+int RunUsers(const HostOptions& options, CommandSession& session) {
+    const QList<UserRow> rows = ReadUserRows(session.component().GetUsers());
     if (options.json) {
         QJsonArray users;
         for (const UserRow& row : rows) {
@@ -81,7 +80,7 @@ int RunUsers(const HostOptions& options, CommandContext& context, QTextStream& o
                 {u"FLastUpdatedTime"_s, jsonOf(row.lastUpdatedTime)},
             });
         }
-        out << QString::fromUtf8(QJsonDocument(users).toJson(QJsonDocument::Indented));
+        session.out << QString::fromUtf8(QJsonDocument(users).toJson(QJsonDocument::Indented));
         return kExitOk;
     }
     QList<QStringList> table;
@@ -93,8 +92,8 @@ int RunUsers(const HostOptions& options, CommandContext& context, QTextStream& o
                              row.forbidden ? u"yes"_s : u"no"_s,
                              LoginMethodName(row.safeMode)};
     }
-    PrintTable(out, {u"id"_s, u"name"_s, u"type"_s, u"description"_s, u"disabled"_s, u"login"_s},
-               table);
+    PrintTable(session.out,
+               {u"id"_s, u"name"_s, u"type"_s, u"description"_s, u"disabled"_s, u"login"_s}, table);
     return kExitOk;
 }
 
@@ -105,9 +104,8 @@ UserRef TargetUser(const HostOptions& options) {
     return {options.arguments.value(0), std::nullopt};
 }
 
-int RunAddUser(const HostOptions& options, CommandContext& context, QTextStream& out,
-               QIODevice& in) {
-    RequireRight(context.op, OperatorRight::ManageUsers);
+int RunAddUser(const HostOptions& options, CommandSession& session) {
+    RequireRight(session.operatorUser(), OperatorRight::ManageUsers);
     NewUserInput input;
     input.name = TrimSpaces(options.arguments.at(0));
     checkTypedName(input.name);
@@ -123,29 +121,29 @@ int RunAddUser(const HostOptions& options, CommandContext& context, QTextStream&
     if (options.passwordFromStdin && options.emptyPassword) {
         throw CommandRefused{u"give --password-stdin or --empty-password, not both"_s};
     }
-    input.password = options.passwordFromStdin ? ReadPasswordFromStdin(in) : QString();
+    input.password = options.passwordFromStdin ? ReadPasswordFromStdin(session.in) : QString();
     input.description = options.description.value_or(QString());
     input.forbidden = options.disabled.value_or(false);
-    input.creator = context.op.id;
+    input.creator = session.operatorUser().id;
     input.now = QDateTime::currentDateTime();
 
     QString name = input.name;
     if (!CBool(GetUserService()->chkUserName(name))) {
         throw CommandRefused{u"the user name '%1' is already in use"_s.arg(input.name)};
     }
-    if (const int16_t answer = context.mgr.NewUser(BuildNewUserValues(input)); answer != 0) {
+    if (const int16_t answer = session.component().NewUser(BuildNewUserValues(input));
+        answer != 0) {
         throw CommandRefused{SaveRefusalText(answer, input.name)};
     }
-    out << u"added user %1 '%2'\n"_s.arg(FindUserByName(context.mgr, input.name).id)
-               .arg(input.name);
+    session.out << u"added user %1 '%2'\n"_s.arg(FindUserByName(session.component(), input.name).id)
+                       .arg(input.name);
     return kExitOk;
 }
 
-int RunSetUser(const HostOptions& options, CommandContext& context, QTextStream& out,
-               QIODevice& in) {
-    RequireRight(context.op, OperatorRight::ManageUsers);
+int RunSetUser(const HostOptions& options, CommandSession& session) {
+    RequireRight(session.operatorUser(), OperatorRight::ManageUsers);
     checkDescription(options.description);
-    const UserRow user = FindUser(context.mgr, TargetUser(options));
+    const UserRow user = FindUser(session.component(), TargetUser(options));
     if (user.id == 1 && options.disabled.value_or(false)) {
         throw CommandRefused{u"the built-in administrator cannot be disabled"_s};
     }
@@ -163,7 +161,7 @@ int RunSetUser(const HostOptions& options, CommandContext& context, QTextStream&
             u"to switch to it; nothing was changed"_s.arg(user.name)};
     }
     if (options.passwordFromStdin) {
-        change.password = ReadPasswordFromStdin(in);
+        change.password = ReadPasswordFromStdin(session.in);
         if (TrimSpaces(*change.password).isEmpty()) {
             throw CommandRefused{u"the password on standard input is empty; nothing was changed"_s};
         }
@@ -175,31 +173,32 @@ int RunSetUser(const HostOptions& options, CommandContext& context, QTextStream&
     }
     change.description = options.description;
     change.forbidden = options.disabled;
-    change.lastUpdatedUser = context.op.id;
+    change.lastUpdatedUser = session.operatorUser().id;
     change.now = QDateTime::currentDateTime();
 
-    if (const int16_t answer = context.mgr.UpdateUser(BuildUserChangeValues(change)); answer != 0) {
+    if (const int16_t answer = session.component().UpdateUser(BuildUserChangeValues(change));
+        answer != 0) {
         throw CommandRefused{SaveRefusalText(answer, user.name)};
     }
-    out << u"updated user %1 '%2'\n"_s.arg(user.id).arg(user.name);
+    session.out << u"updated user %1 '%2'\n"_s.arg(user.id).arg(user.name);
     return kExitOk;
 }
 
-int RunDeleteUser(const HostOptions& options, CommandContext& context, QTextStream& out) {
-    RequireRight(context.op, OperatorRight::ManageUsers);
-    const UserRow user = FindUser(context.mgr, TargetUser(options));
+int RunDeleteUser(const HostOptions& options, CommandSession& session) {
+    RequireRight(session.operatorUser(), OperatorRight::ManageUsers);
+    const UserRow user = FindUser(session.component(), TargetUser(options));
     if (user.id == 1) {
         throw CommandRefused{u"the built-in administrator cannot be deleted"_s};
     }
     // As in the window: nobody deletes the account they are working under.
-    if (user.id == context.op.id) {
+    if (user.id == session.operatorUser().id) {
         throw CommandRefused{
             u"user '%1' is the user logged in and cannot be deleted"_s.arg(user.name)};
     }
-    if (!context.mgr.DeleteUser(user.id)) {
+    if (!session.component().DeleteUser(user.id)) {
         throw CommandRefused{u"the store did not delete user '%1'"_s.arg(user.name)};
     }
-    out << u"deleted user %1 '%2'\n"_s.arg(user.id).arg(user.name);
+    session.out << u"deleted user %1 '%2'\n"_s.arg(user.id).arg(user.name);
     return kExitOk;
 }
 

@@ -39,6 +39,59 @@ private slots:
         QCOMPARE(shot->dialog, u"add"_s);
     }
 
+    void takesValuesAfterAnEqualsSignAndOptionsAnywhere() {
+        QString error;
+        const auto options = orb::host::ParseHostOptions(
+            {u"grants"_s, u"--json"_s, u"--store=postgresql://app@db/users"_s, u"--id=4"_s,
+             u"--object"_s, u"7"_s, u"--user=3"_s},
+            &error);
+        QVERIFY2(options, qPrintable(error));
+        QCOMPARE(options->store, u"postgresql://app@db/users"_s);
+        QCOMPARE(options->targetID, std::optional<int32_t>(4));
+        QCOMPARE(options->objectID, std::optional<int32_t>(7));
+        QCOMPARE(options->userID, 3);
+        QVERIFY(options->json);
+        // After --, an argument that looks like an option is a name.
+        const auto named =
+            orb::host::ParseHostOptions({u"delete-user"_s, u"--"_s, u"--json"_s}, &error);
+        QVERIFY2(named, qPrintable(error));
+        QCOMPARE(named->arguments, QStringList{u"--json"_s});
+    }
+
+    void helpAndVersionNeedNothingElse_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("help");
+        QTest::newRow("--help") << QStringList{u"--help"_s} << QString() << true;
+        QTest::newRow("-h") << QStringList{u"-h"_s} << QString() << true;
+        QTest::newRow("a command's")
+            << QStringList{u"add-user"_s, u"--help"_s} << u"add-user"_s << true;
+        QTest::newRow("even without its argument")
+            << QStringList{u"set-user"_s, u"-h"_s} << u"set-user"_s << true;
+        QTest::newRow("--version") << QStringList{u"--version"_s} << QString() << false;
+    }
+
+    void helpAndVersionNeedNothingElse() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, command);
+        QFETCH(bool, help);
+        QString error;
+        const auto options = orb::host::ParseHostOptions(arguments, &error);
+        QVERIFY2(options, qPrintable(error));
+        QCOMPARE(options->command, command);
+        QCOMPARE(options->help, help);
+        QCOMPARE(options->version, !help);
+    }
+
+    void aCommandsHelpListsItsOptionsAndTheGlobalOnes() {
+        const QString help = orb::host::CommandHelpText(u"add-user"_s);
+        for (const QString& option : {u"--description TEXT"_s, u"--password-stdin"_s,
+                                      u"--empty-password"_s, u"--store PATH|URL"_s}) {
+            QVERIFY2(help.contains(option), qPrintable(option));
+        }
+        QVERIFY(!help.contains(u"--json"_s));
+    }
+
     void refusals_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("error");
@@ -59,6 +112,22 @@ private slots:
             << u"--dialog, --select and --object go with --screenshot"_s;
         QTest::newRow("bad login") << QStringList{u"add-user"_s, u"a"_s, u"--login"_s, u"card"_s}
                                    << u"--login is password, token or smartkey, not 'card'"_s;
+        QTest::newRow("unknown option")
+            << QStringList{u"users"_s, u"--nope"_s} << u"unknown option --nope"_s;
+        QTest::newRow("unknown short option")
+            << QStringList{u"users"_s, u"-x"_s} << u"unknown option -x"_s;
+        QTest::newRow("value option last after a value")
+            << QStringList{u"set-user"_s, u"a"_s, u"--description"_s, u"--login"_s, u"--store"_s}
+            << u"--store needs a value"_s;
+        QTest::newRow("window option with a command")
+            << QStringList{u"users"_s, u"--screenshot=a.png"_s}
+            << u"users does not take --screenshot"_s;
+        QTest::newRow("command option without a command")
+            << QStringList{u"--json"_s} << u"--json needs a command"_s;
+        QTest::newRow("id of nobody") << QStringList{u"delete-user"_s, u"--id=0"_s}
+                                      << u"--id needs a user id (a positive number), not '0'"_s;
+        QTest::newRow("name and id") << QStringList{u"delete-user"_s, u"a"_s, u"--id"_s, u"2"_s}
+                                     << u"delete-user takes a user NAME or --id ID, not both"_s;
     }
 
     void refusals() {

@@ -1,0 +1,152 @@
+#include "host/command_table.h"
+
+#include "host/host_commands.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orb::host {
+
+const QList<OptionSpec>& AllOptions() {
+    static const QList<OptionSpec> options{
+        {u"store"_s, u"PATH|URL"_s,
+         u"the store: an SQLite file (default: users.sqlite in the user's data folder) or a "
+         u"shared PostgreSQL store, postgresql://user@host/db"_s},
+        {u"user"_s, u"ID"_s,
+         u"the operator: an existing user who is not disabled, whose rights decide what may be "
+         u"done (default 1, who may do everything)"_s},
+        {u"lang"_s, u"chs|en|cht"_s,
+         u"the language of the windows (default: the installation's)"_s},
+        {u"help"_s, {}, u"show the help, of a command when one is given"_s},
+        {u"version"_s, {}, u"print the version of the component"_s},
+        {u"json"_s, {}, u"print JSON instead of a table"_s},
+        {u"id"_s, u"ID"_s, u"name the user by its number instead of NAME"_s},
+        {u"description"_s, u"TEXT"_s, u"the user's description, at most 100 characters"_s},
+        {u"login"_s, u"password|token|smartkey"_s, u"how the user logs in"_s},
+        {u"disabled"_s, {}, u"the user may not log in"_s},
+        {u"enabled"_s, {}, u"the user may log in again"_s},
+        {u"password-stdin"_s,
+         {},
+         u"read the password from standard input (one final newline is dropped, spaces are "
+         u"trimmed as the window trims them)"_s},
+        {u"empty-password"_s, {}, u"give the user an empty password, on purpose"_s},
+        {u"object"_s, u"ID"_s,
+         u"a permission object by its number: the only one grants lists, the one the warrant "
+         u"dialog shows"_s},
+        {u"screenshot"_s, u"FILE.png"_s,
+         u"render the window, or a dialog as it opens, to a PNG file instead of showing it"_s},
+        {u"dialog"_s, u"add|properties|warrant"_s, u"with --screenshot: the dialog to open"_s},
+        {u"select"_s, u"NAME"_s, u"with --screenshot: the user to select first"_s},
+    };
+    return options;
+}
+
+const QStringList& GlobalOptionNames() {
+    static const QStringList names{u"store"_s, u"user"_s, u"lang"_s, u"help"_s, u"version"_s};
+    return names;
+}
+
+const QStringList& WindowOptionNames() {
+    static const QStringList names{u"screenshot"_s, u"dialog"_s, u"select"_s, u"object"_s};
+    return names;
+}
+
+const QList<CommandSpec>& Commands() {
+    using enum CommandArgument;
+    using enum CommandNeeds;
+    static const QList<CommandSpec> commands{
+        {u"users"_s, None, {u"json"_s}, u"list the users"_s, Operator, RunUsers},
+        {u"add-user"_s,
+         Name,
+         {u"description"_s, u"login"_s, u"disabled"_s, u"password-stdin"_s, u"empty-password"_s},
+         u"add a user; a password login needs --password-stdin or --empty-password"_s,
+         Operator,
+         RunAddUser},
+        {u"set-user"_s,
+         NameOrId,
+         {u"id"_s, u"description"_s, u"login"_s, u"disabled"_s, u"enabled"_s, u"password-stdin"_s},
+         u"change what is named of a user, and nothing else"_s,
+         Operator,
+         RunSetUser},
+        {u"delete-user"_s, NameOrId, {u"id"_s}, u"delete a user"_s, Operator, RunDeleteUser},
+        {u"grants"_s,
+         NameOrId,
+         {u"id"_s, u"object"_s, u"json"_s},
+         u"the user's permissions, object by object"_s,
+         Operator,
+         RunGrants},
+        {u"update-db"_s, None, {}, u"bring the store up to date"_s, Component, RunUpdateDb},
+        {u"verify-password"_s,
+         Name,
+         {},
+         u"check the password on standard input: exit 0 when it matches, 1 when not"_s,
+         UserService,
+         RunVerifyPassword,
+         kExitVerifyError},
+        {u"encode-password"_s,
+         None,
+         {},
+         u"print the stored form of the password on standard input"_s,
+         Nothing,
+         RunEncodePassword},
+        {u"register"_s,
+         None,
+         {},
+         u"register the component ORBUserMgr as an installer does ($ORB_SETTINGS_DIR chooses "
+         u"the registry folder)"_s,
+         Registration,
+         RunRegister},
+        {u"unregister"_s,
+         None,
+         {},
+         u"remove the component's registration, and nothing else of the registry"_s,
+         Registration,
+         RunUnregister},
+    };
+    return commands;
+}
+
+const CommandSpec* FindCommand(const QString& name) {
+    for (const CommandSpec& command : Commands()) {
+        if (command.name == name) {
+            return &command;
+        }
+    }
+    return nullptr;
+}
+
+const OptionSpec* FindOption(const QString& name) {
+    for (const OptionSpec& option : AllOptions()) {
+        if (option.name == name) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+QString OptionSynopsis(const OptionSpec& option) {
+    return option.valueName.isEmpty() ? u"--"_s + option.name
+                                      : u"--%1 %2"_s.arg(option.name, option.valueName);
+}
+
+QString CommandSynopsis(const CommandSpec& command) {
+    QStringList parts{command.name};
+    switch (command.argument) {
+        case CommandArgument::None:
+            break;
+        case CommandArgument::Name:
+            parts << u"NAME"_s;
+            break;
+        case CommandArgument::NameOrId:
+            parts << u"NAME|--id ID"_s;
+            break;
+    }
+    for (const QString& name : command.options) {
+        if (name == u"id"_s && command.argument == CommandArgument::NameOrId) {
+            continue;
+        }
+        parts << u"[%1]"_s.arg(OptionSynopsis(*FindOption(name)));
+    }
+    return parts.join(u' ');
+}
+
+}  // namespace orb::host

@@ -1,0 +1,42 @@
+// Runs the command the table names, with what it needs, and turns every refusal into one
+// line on standard error.
+
+#include "automation/runtime_error.h"
+#include "host/command_table.h"
+#include "host/host_commands.h"
+#include "i18n/language.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orb::host {
+
+int RunCommand(const HostOptions& options, QTextStream& out, QTextStream& err, QIODevice& in) {
+    const CommandSpec* command = FindCommand(options.command);
+    if (command == nullptr) {
+        err << u"orb-usermgr: unknown command '%1'\n"_s.arg(options.command);
+        return kExitUsage;
+    }
+    CommandSession session{out, err, in, nullptr, std::nullopt};
+    try {
+        std::optional<UserMgrClient> mgr;
+        if (command->needs == CommandNeeds::Component || command->needs == CommandNeeds::Operator) {
+            // As a business application does: the component by ProgID, then who is logged
+            // in. update-db changes the layout, not the users: an older store answers nothing
+            // else until it is updated, so whoever may write the store may update it.
+            mgr.emplace();
+            mgr->UserID(options.userID);
+            session.mgr = &*mgr;
+        }
+        if (command->needs == CommandNeeds::Operator) {
+            session.op = CheckOperator(*mgr, options.userID);
+        }
+        return command->handler(options, session);
+    } catch (const CommandRefused& refused) {
+        err << u"orb-usermgr: "_s << refused.message << u'\n';
+    } catch (const AutomationError& error) {
+        err << u"orb-usermgr: "_s << GetErrorText(error.description(), u"en"_s) << u'\n';
+    }
+    return command->errorStatus;
+}
+
+}  // namespace orb::host
