@@ -11,6 +11,7 @@ packages=(
     clang libclang-rt-14-dev
     fonts-noto-cjk xvfb xauth xdotool
     time hyperfine
+    clang-format dpkg-dev file man-db
 )
 
 missing=()

@@ -24,9 +24,11 @@ run_suite() {
     ctest --test-dir "$dir" --output-on-failure --parallel "$jobs"
 }
 
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr
 # The window on a real X display, driven by real key presses and clicks.
 bash tests/e2e/drive_window.sh build/bin
+# The Debian package, installed, used from /usr/bin and removed again.
+bash scripts/package_check.sh build
 
 if [ "${ORB_SKIP_FUZZ:-0}" != 1 ]; then
     # libFuzzer comes with clang: the fuzz targets are a build of their own. Each runs for

@@ -23,13 +23,14 @@ QString ComponentLibraryName() { return QStringLiteral(ORB_USERMGR_LIBRARY_NAME)
 
 namespace {
 
-// The library an installer registers: the one beside the program (a build tree, or an
-// installation that keeps them together), then ../lib beside it, else the loader's search.
+// The library an installer registers: the one beside the program (a build tree), then the
+// one in the installation's library folder, else the loader's search.
 QString componentLibraryToRegister() {
     const QDir programFolder(QCoreApplication::applicationDirPath());
     for (const QString& candidate :
          {programFolder.filePath(ComponentLibraryName()),
-          programFolder.filePath(u"../lib/"_s + ComponentLibraryName())}) {
+          programFolder.filePath(QStringLiteral(ORB_LIBDIR_FROM_BINDIR) + u'/' +
+                                 ComponentLibraryName())}) {
         if (QFileInfo::exists(candidate)) {
             return QFileInfo(candidate).absoluteFilePath();
         }

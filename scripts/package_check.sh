@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Builds the Debian package, installs it as an administrator would, uses it from /usr/bin,
+# removes it, and checks that it registered the component on install and unregistered it on
+# removal, leaving the rest of the machine's registry file as it was.
+#   scripts/package_check.sh [BUILD_FOLDER]   (default build-package)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build-package}
+registry=/etc/xdg/orb-usermgr/registry.conf
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+
+# A folder already configured (the test run's) keeps its settings; a new one builds the
+# product alone.
+if [ -f "$build/CMakeCache.txt" ]; then
+    cmake -S . -B "$build" -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+else
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
+        -DORB_BUILD_TESTS=OFF >/dev/null
+fi
+cmake --build "$build" --parallel "$(nproc)"
+(cd "$build" && cpack -G DEB >/dev/null)
+package=$(realpath "$build"/orb-usermgr_*.deb)
+echo "package_check: built $package"
+
+scratch=$(mktemp -d)
+cleanup() {
+    rm -rf "$scratch"
+    # The machine's registry as it was before the check, whatever happened.
+    if [ -f "$registry" ]; then
+        $sudo sed -i '/^; kept by the administrator$/,/^@=kept$/d' "$registry"
+        [ -s "$registry" ] || $sudo rm -f "$registry" "$registry.lock"
+    fi
+}
+trap cleanup EXIT
+
+# Another program's line in the machine's registry, which install and removal must keep.
+$sudo mkdir -p "$(dirname "$registry")"
+printf '; kept by the administrator\n[HKEY_CLASSES_ROOT\\Other.Program]\n@=kept\n' |
+    $sudo tee -a "$registry" >/dev/null
+before=$($sudo grep -v '^$' "$registry" || true)
+
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get install -y -qq "$package" >/dev/null
+grep -q 'ORBUserMgr.cUserMgr' "$registry" || { echo "package_check: not registered in $registry" >&2; exit 1; }
+
+# As a user of the machine: the registry of /etc/xdg only, a store of their own.
+run() {
+    env -u ORB_SETTINGS_DIR XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" \
+        QT_QPA_PLATFORM=offscreen "$@"
+}
+# The English catalogue comes from the installed data folder.
+run /usr/bin/orb-usermgr --store "$scratch/users.sqlite" --lang en users | grep -q 'System Administrator' ||
+    { echo "package_check: 'users' from /usr/bin did not list the administrator in English" >&2; exit 1; }
+run /usr/bin/orb-usermgr --store "$scratch/users.sqlite" --lang en --screenshot "$scratch/window.png" >/dev/null
+[ -s "$scratch/window.png" ] || { echo "package_check: no screenshot" >&2; exit 1; }
+man -w orb-usermgr >/dev/null
+echo "package_check: installed; users and a screenshot work from /usr/bin"
+
+$sudo apt-get remove -y -qq orb-usermgr >/dev/null
+if grep -q -i 'ORBUserMgr' "$registry"; then
+    echo "package_check: the registration stayed in $registry after removal" >&2
+    exit 1
+fi
+after=$($sudo grep -v '^$' "$registry" || true)
+if [ "$before" != "$after" ]; then
+    printf 'package_check: removal changed other lines of %s:\n%s\n' "$registry" "$after" >&2
+    exit 1
+fi
+echo "package_check: removed; the registration is gone and the rest of $registry is as it was"
