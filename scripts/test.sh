@@ -16,15 +16,19 @@ postgres=$(bash scripts/postgres.sh start "$pg_dir")
 eval "$postgres"
 export ORB_TEST_POSTGRES_REQUIRED=1
 
+# Every source as .clang-format lays it out.
+bash scripts/format.sh --check
+
 jobs=$(nproc)
+# A preset of CMakePresets.json, built and tested; the build is warning-free, and stays so.
 run_suite() {
-    local dir=$1; shift
-    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-    cmake --build "$dir" --parallel "$jobs"
-    ctest --test-dir "$dir" --output-on-failure --parallel "$jobs"
+    local preset=$1
+    cmake --preset "$preset" -DORB_WARNINGS_AS_ERRORS=ON >/dev/null
+    cmake --build --preset "$preset" --parallel "$jobs"
+    ctest --preset "$preset" --parallel "$jobs"
 }
 
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr
+run_suite default
 # The window on a real X display, driven by real key presses and clicks.
 bash tests/e2e/drive_window.sh build/bin
 # The Debian package, installed, used from /usr/bin and removed again.
@@ -33,12 +37,12 @@ bash scripts/package_check.sh build
 if [ "${ORB_SKIP_FUZZ:-0}" != 1 ]; then
     # libFuzzer comes with clang: the fuzz targets are a build of their own. Each runs for
     # ORB_FUZZ_SECONDS from the inputs kept in fuzz/corpus, in a copy that is thrown away.
-    CC=clang CXX=clang++ cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build build-fuzz --parallel "$jobs"
+    cmake --preset fuzz -DORB_WARNINGS_AS_ERRORS=ON >/dev/null
+    cmake --build --preset fuzz --parallel "$jobs"
     for target in quoted_literal password_rules; do
         corpus=$(mktemp -d)
         cp fuzz/corpus/"$target"/* "$corpus"/
-        if ! build-fuzz/fuzz_"$target" -max_total_time="${ORB_FUZZ_SECONDS:-60}" \
+        if ! build-fuzz/bin/fuzz_"$target" -max_total_time="${ORB_FUZZ_SECONDS:-60}" \
             -print_final_stats=1 "$corpus" >"$corpus.log" 2>&1; then
             tail -n 60 "$corpus.log"
             echo "fuzz_$target: failed; the input that did it is in the log above" >&2
@@ -55,6 +59,6 @@ if [ "${ORB_SKIP_SANITIZERS:-0}" != 1 ]; then
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
     export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-    run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DORB_SANITIZE=ON
+    run_suite sanitize
     bash tests/e2e/drive_window.sh build-asan/bin
 fi

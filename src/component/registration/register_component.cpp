@@ -27,10 +27,9 @@ namespace {
 // one in the installation's library folder, else the loader's search.
 QString componentLibraryToRegister() {
     const QDir programFolder(QCoreApplication::applicationDirPath());
-    for (const QString& candidate :
-         {programFolder.filePath(ComponentLibraryName()),
-          programFolder.filePath(QStringLiteral(ORB_LIBDIR_FROM_BINDIR) + u'/' +
-                                 ComponentLibraryName())}) {
+    for (const QString& candidate : {programFolder.filePath(ComponentLibraryName()),
+                                     programFolder.filePath(QStringLiteral(ORB_LIBDIR_FROM_BINDIR) +
+                                                            u'/' + ComponentLibraryName())}) {
         if (QFileInfo::exists(candidate)) {
             return QFileInfo(candidate).absoluteFilePath();
         }
