@@ -26,7 +26,6 @@ inline constexpr HRESULT CLASS_E_CLASSNOTAVAILABLE = MakeHResult(0x80040111);
 inline constexpr HRESULT SELFREG_E_TYPELIB = MakeHResult(0x80040200);
 inline constexpr HRESULT SELFREG_E_CLASS = MakeHResult(0x80040201);
 
-constexpr bool Succeeded(HRESULT status) { return status >= 0; }
 constexpr bool Failed(HRESULT status) { return status < 0; }
 
 // The code as it is usually quoted: "0x80040111".

@@ -31,7 +31,6 @@ public:
     explicit Store(StoreOptions options);
 
     Connection& connection() { return *m_connection; }
-    const std::shared_ptr<Connection>& sharedConnection() const { return m_connection; }
     // Another connection to the same store, for cursors that stay open while this one writes.
     std::shared_ptr<Connection> openReadConnection() const;
 

@@ -99,13 +99,6 @@ QAction* CommandBar::action(const QString& bandName, const QString& tool) const 
     return found;
 }
 
-QString CommandBar::toolCaption(const QString& tool) const {
-    if (!m_tools.contains(tool)) {
-        unknown(tool);
-    }
-    return m_tools.value(tool).caption;
-}
-
 void CommandBar::setToolCaption(const QString& tool, const QString& caption) {
     if (!m_tools.contains(tool)) {
         unknown(tool);

@@ -36,9 +36,7 @@ public:
     void addBandTool(const QString& band, const QString& tool, const QString& caption,
                      const QString& tip, const QString& dropDown = {});
 
-    bool hasTool(const QString& name) const { return m_tools.contains(name); }
     // The tool's own caption and tip. Raise error 5 for an unknown tool.
-    QString toolCaption(const QString& tool) const;
     void setToolCaption(const QString& tool, const QString& caption);
     // The caption and tip a band shows. Raise error 5 for an unknown band or tool.
     QString bandCaption(const QString& band, const QString& tool) const;

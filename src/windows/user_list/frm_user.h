@@ -51,9 +51,6 @@ public:
     int SelectedPosition() const;
     void SelectPosition(int position);
 
-    // The permitted mark of a user tool: 1 when the current user may use the command.
-    int toolMark(const QString& toolName) const { return m_marks.value(toolName); }
-
     // Column widths, in twips, for a client area this wide.
     static std::pair<float, float> ColumnWidths(double clientWidthTwips);
 

@@ -32,7 +32,6 @@ public:
     int count() const { return int(m_items.size()); }
 
     void setColumnTitle(int column, const QString& title);
-    QString columnTitle(int column) const { return m_titles[column]; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
