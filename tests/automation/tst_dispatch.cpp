@@ -2,6 +2,7 @@
 
 #include "automation/dispatch.h"
 #include "automation/runtime_error.h"
+#include "support/error_number.h"
 
 using namespace Qt::Literals::StringLiterals;
 using orb::DeclaredType;
@@ -60,15 +61,6 @@ protected:
         return called.result == DeclaredType::None ? Variant() : Variant(u"answer"_s);
     }
 };
-
-int errorNumberOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const orb::AutomationError& error) {
-        return error.number();
-    }
-    return 0;
-}
 
 }  // namespace
 
@@ -181,7 +173,7 @@ private slots:
         QFETCH(QList<Variant>, arguments);
         QFETCH(int, error);
         Gauge gauge;
-        QCOMPARE(errorNumberOf([&] { gauge.Invoke(memberId, kind, arguments); }), error);
+        QCOMPARE(orb::test::ErrorNumberOf([&] { gauge.Invoke(memberId, kind, arguments); }), error);
         QVERIFY(gauge.member.isEmpty());
     }
 
@@ -202,7 +194,8 @@ private slots:
     void callByNameNeedsAnObjectCallableByName() {
         QFETCH(orb::ObjectPtr, object);
         QFETCH(int, error);
-        QCOMPARE(errorNumberOf([&] { orb::CallByName(object, u"Reset"_s, InvokeKind::Method); }),
+        QCOMPARE(orb::test::ErrorNumberOf(
+                     [&] { orb::CallByName(object, u"Reset"_s, InvokeKind::Method); }),
                  error);
     }
 };

@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "automation/object_factory.h"
+#include "support/error_number.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -8,15 +9,6 @@ namespace {
 
 class Widget : public orb::Object {};
 class Other : public orb::Object {};
-
-int errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const orb::AutomationError& error) {
-        return error.number();
-    }
-    return 0;
-}
 
 }  // namespace
 
@@ -61,13 +53,14 @@ private slots:
         }
         orb::ObjectFactoryRegistry::registerFactory(u"Test.Widget"_s,
                                                     [] { return orb::ObjectPtr(); });
-        QCOMPARE(errorOf([] { orb::CreateObject(u"Test.Widget"_s); }), 429);
+        QCOMPARE(orb::test::ErrorNumberOf([] { orb::CreateObject(u"Test.Widget"_s); }), 429);
     }
 
     void wrongInterfaceIsATypeMismatch() {
         orb::ObjectFactoryRegistry::registerFactory(u"Test.Widget"_s,
                                                     [] { return std::make_shared<Other>(); });
-        QCOMPARE(errorOf([] { orb::CreateObjectAs<Widget>(u"Test.Widget"_s); }), 13);
+        QCOMPARE(orb::test::ErrorNumberOf([] { orb::CreateObjectAs<Widget>(u"Test.Widget"_s); }),
+                 13);
     }
 
     void liveObjectsAreCounted() {

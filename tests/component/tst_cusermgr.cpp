@@ -7,8 +7,9 @@
 #include "component/cusermgr.h"
 #include "component/prog_ids.h"
 #include "providers/ordered_named_values.h"
+#include "support/error_number.h"
+#include "support/fake_services.h"
 #include "support/memory_recordset.h"
-#include "support/recording_services.h"
 
 using namespace Qt::Literals::StringLiterals;
 using orb::Variant;
@@ -16,18 +17,7 @@ using orb::test::FakeServices;
 
 Q_DECLARE_METATYPE(orb::Variant)
 
-namespace {
-
-int errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const orb::AutomationError& error) {
-        return error.number();
-    }
-    return 0;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 class TestCUserMgr : public QObject {
     Q_OBJECT
@@ -122,7 +112,7 @@ void TestCUserMgr::convertsAnswers() {
     fakes.user->answer(member, orb::test::answerWith(answer));
     orb::cUserMgr mgr;
     Variant result;
-    const int raised = errorOf([&] {
+    const int raised = orb::test::ErrorNumberOf([&] {
         if (member == u"DeleteUser"_s) {
             result = mgr.DeleteUser(9);
         } else if (member == u"UpdateDB"_s) {
@@ -230,9 +220,9 @@ void TestCUserMgr::failedCreationStoresNothing() {
         return fakes.user;
     });
     orb::cUserMgr mgr;
-    QCOMPARE(errorOf([&] { mgr.GetUsers(); }), 429);
+    QCOMPARE(orb::test::ErrorNumberOf([&] { mgr.GetUsers(); }), 429);
     QVERIFY(fakes.log->calls().isEmpty());
-    QCOMPARE(errorOf([&] { mgr.GetUsers(); }), 0);
+    QCOMPARE(orb::test::ErrorNumberOf([&] { mgr.GetUsers(); }), 0);
     QCOMPARE(attempts, 2);
     mgr.GetUsers();
     QCOMPARE(attempts, 2);
@@ -241,7 +231,7 @@ void TestCUserMgr::failedCreationStoresNothing() {
     orb::ReleaseComponentState();
     orb::ObjectFactoryRegistry::registerFactory(
         orb::progid::UserService, [] { return std::make_shared<orb::OrderedNamedValues>(); });
-    QCOMPARE(errorOf([&] { mgr.GetUsers(); }), 13);
+    QCOMPARE(orb::test::ErrorNumberOf([&] { mgr.GetUsers(); }), 13);
 }
 
 QTEST_GUILESS_MAIN(TestCUserMgr)

@@ -11,6 +11,10 @@
 #include "automation/inproc_server.h"
 #include "automation/object_factory.h"
 #include "component/server_test_support.h"
+#include "support/error_number.h"
+#include "support/memory_recordset.h"
+#include "support/plain_named_values.h"
+#include "support/recording_services.h"
 
 using namespace Qt::Literals::StringLiterals;
 using orb::DeclaredType;
@@ -30,15 +34,6 @@ struct ExpectedParam {
 
 orb::ParamInfo param(const ExpectedParam& expected) {
     return {expected.name, expected.type, expected.optional, expected.defaultValue};
-}
-
-int errorNumberOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const orb::AutomationError& error) {
-        return error.number();
-    }
-    return 0;
 }
 
 // Closes each top-level window as soon as it is shown, the way a person would with the close
@@ -68,8 +63,9 @@ private:
     std::unique_ptr<orb::test::TemporaryRegistry> m_registry;
     // The component keeps the user service it created for the thread, so one fake serves
     // every test.
-    std::shared_ptr<orb::test::ScriptedUserService> m_service =
-        std::make_shared<orb::test::ScriptedUserService>();
+    std::shared_ptr<orb::test::CallLog> m_log = std::make_shared<orb::test::CallLog>();
+    std::shared_ptr<orb::test::RecordingUserService> m_service =
+        std::make_shared<orb::test::RecordingUserService>(m_log);
     std::shared_ptr<orb::Dispatch> m_mgr;
     orb::ObjectPtr m_object;
 
@@ -93,8 +89,8 @@ private slots:
     }
 
     void init() {
-        m_service->calls.clear();
-        m_service->answers.clear();
+        m_log->clear();
+        m_service->clearAnswers();
     }
 
     void typeInformationListsTheMembersInTableOrder() {
@@ -216,10 +212,10 @@ private slots:
         QTest::addColumn<orb::DispId>("memberId");
         QTest::addColumn<QList<Variant>>("arguments");
         QTest::addColumn<Variant>("answer");
-        QTest::addColumn<QList<orb::test::ServiceCall>>("expectedCalls");
+        QTest::addColumn<QList<orb::test::RecordedCall>>("expectedCalls");
         QTest::addColumn<Variant>("expectedResult");
 
-        const auto users = std::make_shared<orb::test::ListRecordset>(
+        const auto users = std::make_shared<orb::test::MemoryRecordset>(
             QList<QHash<QString, Variant>>{{{u"FUserID"_s, Variant(int32_t{1})}}});
         const auto info = std::make_shared<orb::test::PlainNamedValues>();
         const Variant rs(users);
@@ -233,37 +229,37 @@ private slots:
             *row("GetUserPurview(5, 2, 99)")
                 << byId << u"GetUserPurview"_s << 0x60030002
                 << QList<Variant>{i32(5), i32(2), i32(99)} << rs
-                << QList<orb::test::ServiceCall>{{u"GetUserPurview"_s, {i32(5), i32(2)}}} << rs;
+                << QList<orb::test::RecordedCall>{{u"GetUserPurview"_s, {i32(5), i32(2)}}} << rs;
             *row("GetUserPurview(5)")
                 << byId << u"GetUserPurview"_s << 0x60030002 << QList<Variant>{i32(5)} << rs
-                << QList<orb::test::ServiceCall>{{u"GetUserPurview"_s, {i32(5), i32(0)}}} << rs;
+                << QList<orb::test::RecordedCall>{{u"GetUserPurview"_s, {i32(5), i32(0)}}} << rs;
             *row("GetUsers()") << byId << u"GetUsers"_s << 0x60030004 << QList<Variant>{} << rs
-                               << QList<orb::test::ServiceCall>{{u"GetUsers"_s,
-                                                                 {i32(0), Variant(u""_s)}}}
+                               << QList<orb::test::RecordedCall>{{u"GetUsers"_s,
+                                                                  {i32(0), Variant(u""_s)}}}
                                << rs;
             *row("GetUsers(\"3\", \"ann\")")
                 << byId << u"GetUsers"_s << 0x60030004
                 << QList<Variant>{Variant(u"3"_s), Variant(u"ann"_s)} << Variant(users)
-                << QList<orb::test::ServiceCall>{{u"GetUsers"_s, {i32(3), Variant(u"ann"_s)}}}
+                << QList<orb::test::RecordedCall>{{u"GetUsers"_s, {i32(3), Variant(u"ann"_s)}}}
                 << rs;
             *row("DeleteUser(4)") << byId << u"DeleteUser"_s << 0x60030003 << QList<Variant>{i32(4)}
                                   << Variant(int16_t{-1})
-                                  << QList<orb::test::ServiceCall>{{u"DeleteUser"_s, {i32(4)}}}
+                                  << QList<orb::test::RecordedCall>{{u"DeleteUser"_s, {i32(4)}}}
                                   << Variant(true);
             *row("UpdateUser(info)")
                 << byId << u"UpdateUser"_s << 0x60030005 << QList<Variant>{nv} << Variant(u"0"_s)
-                << QList<orb::test::ServiceCall>{{u"UpdateUser"_s, {nv}}} << Variant(int16_t{0});
+                << QList<orb::test::RecordedCall>{{u"UpdateUser"_s, {nv}}} << Variant(int16_t{0});
             *row("NewUser(info)") << byId << u"NewUser"_s << 0x60030007 << QList<Variant>{nv}
-                                  << i32(12) << QList<orb::test::ServiceCall>{{u"NewUser"_s, {nv}}}
+                                  << i32(12) << QList<orb::test::RecordedCall>{{u"NewUser"_s, {nv}}}
                                   << Variant(int16_t{12});
             *row("UpdateDB()") << byId << u"UpdateDB"_s << 0x60030008 << QList<Variant>{}
                                << Variant(u"False"_s)
-                               << QList<orb::test::ServiceCall>{{u"UpdateDB"_s, {}}}
+                               << QList<orb::test::RecordedCall>{{u"UpdateDB"_s, {}}}
                                << Variant(false);
             *row("validateUserPurview(1, 1, 65535)")
                 << byId << u"validateUserPurview"_s << 0x60030006
                 << QList<Variant>{i32(1), i32(1), i32(65535)} << Variant(true)
-                << QList<orb::test::ServiceCall>{} << Variant(false);
+                << QList<orb::test::RecordedCall>{} << Variant(false);
         }
     }
 
@@ -273,14 +269,14 @@ private slots:
         QFETCH(orb::DispId, memberId);
         QFETCH(QList<Variant>, arguments);
         QFETCH(Variant, answer);
-        QFETCH(QList<orb::test::ServiceCall>, expectedCalls);
+        QFETCH(QList<orb::test::RecordedCall>, expectedCalls);
         QFETCH(Variant, expectedResult);
-        m_service->answers.insert(member, answer);
+        m_service->answer(member, orb::test::answerWith(answer));
         const Variant result =
             byId ? m_mgr->Invoke(memberId, InvokeKind::Method, arguments)
                  : orb::CallByName(m_object, member, InvokeKind::Method, arguments);
         QVERIFY(result == expectedResult);
-        QVERIFY(m_service->calls == expectedCalls);
+        QVERIFY(m_log->calls() == expectedCalls);
     }
 
     void refusedCallsRaiseTheRuntimesErrors_data() {
@@ -289,7 +285,7 @@ private slots:
         QTest::addColumn<QList<Variant>>("arguments");
         QTest::addColumn<int>("error");
         const Variant recordset(
-            std::make_shared<orb::test::ListRecordset>(QList<QHash<QString, Variant>>{}));
+            std::make_shared<orb::test::MemoryRecordset>(QList<QHash<QString, Variant>>{}));
         QTest::newRow("an unknown name")
             << u"DeleteUsers"_s << InvokeKind::Method << QList<Variant>{} << 438;
         QTest::newRow("reading UserID")
@@ -316,8 +312,10 @@ private slots:
         QFETCH(InvokeKind, kind);
         QFETCH(QList<Variant>, arguments);
         QFETCH(int, error);
-        QCOMPARE(errorNumberOf([&] { orb::CallByName(m_object, member, kind, arguments); }), error);
-        QVERIFY(m_service->calls.isEmpty());
+        QCOMPARE(
+            orb::test::ErrorNumberOf([&] { orb::CallByName(m_object, member, kind, arguments); }),
+            error);
+        QVERIFY(m_log->calls().isEmpty());
     }
 
     void serviceAnswersThatDoNotFitTheResultFailTheCall_data() {
@@ -337,37 +335,37 @@ private slots:
         QFETCH(Variant, argument);
         QFETCH(Variant, answer);
         QFETCH(int, error);
-        m_service->answers.insert(member, answer);
-        QCOMPARE(errorNumberOf(
+        m_service->answer(member, orb::test::answerWith(answer));
+        QCOMPARE(orb::test::ErrorNumberOf(
                      [&] { orb::CallByName(m_object, member, InvokeKind::Method, {argument}); }),
                  error);
-        QCOMPARE(m_service->calls.size(), 1);
+        QCOMPARE(m_log->calls().size(), 1);
     }
 
     void userIdPutHoldsForTheWindowShowUserListOpens_data() {
         QTest::addColumn<int32_t>("userId");
-        QTest::addColumn<QList<orb::test::ServiceCall>>("expectedCalls");
-        const orb::test::ServiceCall listed{u"GetUsers"_s, {Variant(int32_t{0}), Variant(u""_s)}};
+        QTest::addColumn<QList<orb::test::RecordedCall>>("expectedCalls");
+        const orb::test::RecordedCall listed{u"GetUsers"_s, {Variant(int32_t{0}), Variant(u""_s)}};
         QTest::newRow("an operator's grant is looked up")
             << int32_t{7}
-            << QList<orb::test::ServiceCall>{
+            << QList<orb::test::RecordedCall>{
                    listed, {u"GetUserPurview"_s, {Variant(int32_t{7}), Variant(int32_t{1})}}};
         QTest::newRow("the administrator needs no grant")
-            << int32_t{1} << QList<orb::test::ServiceCall>{listed};
+            << int32_t{1} << QList<orb::test::RecordedCall>{listed};
     }
 
     void userIdPutHoldsForTheWindowShowUserListOpens() {
         QFETCH(int32_t, userId);
-        QFETCH(QList<orb::test::ServiceCall>, expectedCalls);
+        QFETCH(QList<orb::test::RecordedCall>, expectedCalls);
         orb::CallByName(m_object, u"UserID"_s, InvokeKind::PropertyPut, {Variant(userId)});
-        QVERIFY(m_service->calls.isEmpty());
-        m_service->answers.insert(
+        QVERIFY(m_log->calls().isEmpty());
+        m_service->answer(
             u"GetUsers"_s,
-            Variant(std::make_shared<orb::test::ListRecordset>(
+            orb::test::answerWith(Variant(std::make_shared<orb::test::MemoryRecordset>(
                 QList<QHash<QString, Variant>>{{{u"FUserID"_s, Variant(int32_t{7})},
                                                 {u"FName"_s, Variant(u"ann"_s)},
                                                 {u"FType"_s, Variant(u"u"_s)},
-                                                {u"FDescription"_s, Variant(u""_s)}}})));
+                                                {u"FDescription"_s, Variant(u""_s)}}}))));
 
         WindowCloser closer;
         qApp->installEventFilter(&closer);
@@ -375,7 +373,7 @@ private slots:
         qApp->removeEventFilter(&closer);
         QVERIFY(result.isEmpty());
         QCOMPARE(closer.shown, QStringList{u"frmUser"_s});
-        QVERIFY(m_service->calls == expectedCalls);
+        QVERIFY(m_log->calls() == expectedCalls);
     }
 
     void droppingTheLastObjectLetsTheLibraryUnload() {

@@ -16,6 +16,7 @@
 #include "providers/frm_res_loader.h"
 #include "providers/register_providers.h"
 #include "providers/register_window_providers.h"
+#include "support/error_number.h"
 #include "ts_catalogue.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -82,15 +83,6 @@ QStringList itemsOf(orb::ResStringList& list) {
         items << list(i);
     }
     return items;
-}
-
-int errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const orb::AutomationError& error) {
-        return error.number();
-    }
-    return 0;
 }
 
 }  // namespace
@@ -175,7 +167,7 @@ void TestFrmResLoader::missingCatalogueRaisesAndChangesNothing() {
     orb::WidgetFrmResLoader loader;
     orb::ObjectPtr extra;
 
-    QCOMPARE(errorOf([&] {
+    QCOMPARE(orb::test::ErrorNumberOf([&] {
                  loader.LoadFrmResStrings(&form, u"en"_s, empty.path(), u"Q7Base"_s, extra);
              }),
              orb::QmResLoader::kFileNotFound);
@@ -190,7 +182,7 @@ void TestFrmResLoader::listIndexOutsideTheBoundsRaises() {
         loader.LoadFrmResStrings(&form, u"en"_s, QString(), u"Q7Base"_s, extra);
 
     for (int32_t index : {applied->LBound() - 1, applied->UBound() + 1}) {
-        QCOMPARE(errorOf([&] { applied->Item(index); }),
+        QCOMPARE(orb::test::ErrorNumberOf([&] { applied->Item(index); }),
                  orb::WidgetFrmResLoader::kSubscriptOutOfRange);
     }
 }
@@ -210,10 +202,10 @@ void TestFrmResLoader::windowMustBeAWidget() {
     orb::WidgetFrmResLoader loader;
     orb::ObjectPtr extra;
 
-    QCOMPARE(errorOf([&] { loader.SetFrmFont(window, u"en"_s); }), error);
-    QCOMPARE(
-        errorOf([&] { loader.LoadFrmResStrings(window, u"en"_s, QString(), u"Q7Base"_s, extra); }),
-        error);
+    QCOMPARE(orb::test::ErrorNumberOf([&] { loader.SetFrmFont(window, u"en"_s); }), error);
+    QCOMPARE(orb::test::ErrorNumberOf(
+                 [&] { loader.LoadFrmResStrings(window, u"en"_s, QString(), u"Q7Base"_s, extra); }),
+             error);
 }
 
 void TestFrmResLoader::fontOfTheLanguage_data() {

@@ -6,6 +6,7 @@
 
 #include "automation/runtime_error.h"
 #include "providers/qm_res_loader.h"
+#include "support/error_number.h"
 #include "ts_catalogue.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -16,12 +17,7 @@ const QString kFixtures = QStringLiteral(ORB_TEST_CATALOGUES);
 
 // The error a load raises, 0 when it answers.
 int errorOf(orb::QmResLoader& loader, const QString& text) {
-    try {
-        loader.translate(text);
-    } catch (const orb::AutomationError& error) {
-        return error.number();
-    }
-    return 0;
+    return orb::test::ErrorNumberOf([&] { loader.translate(text); });
 }
 
 QString catalogueTranslation(const QString& language, const QString& source) {

@@ -2,9 +2,6 @@
 
 #include "automation/object_factory.h"
 #include "automation/runtime_error.h"
-#include "component/component_state.h"
-#include "component/prog_ids.h"
-#include "providers/register_providers.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -113,25 +110,6 @@ RecordsetPtr RecordingObjectService::GetPurviews(int32_t lObjectID) {
     m_log->record(u"GetPurviews"_s, {lObjectID});
     QList<Variant> arguments{lObjectID};
     return asRecordset(answerFor(m_answers, u"GetPurviews"_s, arguments));
-}
-
-FakeServices::FakeServices() {
-    ReleaseComponentState();
-    RegisterProviders();
-    ObjectFactoryRegistry::registerFactory(progid::UserService, [this] {
-        ++userCreations;
-        return user;
-    });
-    ObjectFactoryRegistry::registerFactory(progid::ObjectService, [this] {
-        ++objectCreations;
-        return object;
-    });
-}
-
-FakeServices::~FakeServices() {
-    ReleaseComponentState();
-    ObjectFactoryRegistry::unregisterFactory(progid::UserService);
-    ObjectFactoryRegistry::unregisterFactory(progid::ObjectService);
 }
 
 }  // namespace orb::test

@@ -15,6 +15,8 @@ namespace orb::test {
 struct RecordedCall {
     QString member;
     QList<Variant> arguments;
+
+    bool operator==(const RecordedCall&) const = default;
 };
 
 // The calls the fake services of one test received, in order, across both services.
@@ -47,6 +49,7 @@ public:
     void answer(const QString& member, Answer answer) {
         m_answers.insert(member, std::move(answer));
     }
+    void clearAnswers() { m_answers.clear(); }
 
     RecordsetPtr GetUsers(int32_t& lUserID, QString& strUserName) override;
     RecordsetPtr GetUsers(int32_t& lUserID) override;
@@ -83,23 +86,6 @@ public:
 private:
     std::shared_ptr<CallLog> m_log;
     QHash<QString, Answer> m_answers;
-};
-
-// Registers fake services under the services' ProgIDs for the life of a test, counting
-// how often each was created; the destructor unregisters them and drops the thread's
-// component state.
-class FakeServices {
-public:
-    FakeServices();
-    ~FakeServices();
-    FakeServices(const FakeServices&) = delete;
-    FakeServices& operator=(const FakeServices&) = delete;
-
-    std::shared_ptr<CallLog> log = std::make_shared<CallLog>();
-    std::shared_ptr<RecordingUserService> user = std::make_shared<RecordingUserService>(log);
-    std::shared_ptr<RecordingObjectService> object = std::make_shared<RecordingObjectService>(log);
-    int userCreations = 0;
-    int objectCreations = 0;
 };
 
 }  // namespace orb::test

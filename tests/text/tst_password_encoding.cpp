@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "automation/runtime_error.h"
+#include "support/error_number.h"
 #include "text/password_encoding.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -25,15 +26,6 @@ QByteArray utf16le(const QString& text) {
         bytes.append(char(unit.unicode() & 0xFF)).append(char(unit.unicode() >> 8));
     }
     return bytes;
-}
-
-int errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const orb::AutomationError& error) {
-        return error.number();
-    }
-    return 0;
 }
 
 }  // namespace
@@ -105,10 +97,10 @@ private slots:
     void overLongInputOverflows() {
         // The highest index may be 32766 at most.
         QCOMPARE(orb::EncodeBytes(QByteArray(32767, 'x')).size(), (4 * 32767 + 2) / 3);
-        QCOMPARE(errorOf([] { orb::EncodeBytes(QByteArray(32768, 'x')); }), 6);
+        QCOMPARE(orb::test::ErrorNumberOf([] { orb::EncodeBytes(QByteArray(32768, 'x')); }), 6);
         // With the salt in front, 16,364 characters are the most a password may have.
         QCOMPARE(orb::EncodePassword(QString(16364, u'p')).size(), (4 * (38 + 2 * 16364) + 2) / 3);
-        QCOMPARE(errorOf([] { orb::EncodePassword(QString(16365, u'p')); }), 6);
+        QCOMPARE(orb::test::ErrorNumberOf([] { orb::EncodePassword(QString(16365, u'p')); }), 6);
     }
 };
 

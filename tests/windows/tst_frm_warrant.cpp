@@ -2,8 +2,8 @@
 
 #include "automation/object_factory.h"
 #include "component/cusermgr.h"
+#include "support/fake_services.h"
 #include "support/memory_recordset.h"
-#include "support/recording_services.h"
 #include "sys/product_path.h"
 #include "windows/common/message_box.h"
 #include "windows/common/modal_show.h"

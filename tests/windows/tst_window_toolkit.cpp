@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "automation/runtime_error.h"
+#include "support/error_number.h"
 #include "windows/common/command_bar.h"
 #include "windows/common/form_base.h"
 #include "windows/common/message_box.h"
@@ -217,17 +218,13 @@ private slots:
     void unknownToolsAndBandsRaiseError5() {
         QWidget window;
         orb::CommandBar* bar = makeBar(&window);
-        const auto errorOf = [](const std::function<void()>& action) {
-            try {
-                action();
-            } catch (const orb::AutomationError& error) {
-                return error.number();
-            }
-            return 0;
-        };
-        QCOMPARE(errorOf([&] { bar->setToolEnabled(u"mnuNope"_s, false); }), 5);
-        QCOMPARE(errorOf([&] { bar->setBandCaption(u"Band9"_s, u"mnuAdd"_s, u"x"_s); }), 5);
-        QCOMPARE(errorOf([&] { bar->setBandCaption(u"Band1"_s, u"mnuUser"_s, u"x"_s); }), 5);
+        QCOMPARE(orb::test::ErrorNumberOf([&] { bar->setToolEnabled(u"mnuNope"_s, false); }), 5);
+        QCOMPARE(
+            orb::test::ErrorNumberOf([&] { bar->setBandCaption(u"Band9"_s, u"mnuAdd"_s, u"x"_s); }),
+            5);
+        QCOMPARE(orb::test::ErrorNumberOf(
+                     [&] { bar->setBandCaption(u"Band1"_s, u"mnuUser"_s, u"x"_s); }),
+                 5);
     }
 
     void accessKeyOpensTheMenuBand() {
