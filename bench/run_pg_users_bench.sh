@@ -5,7 +5,7 @@
 # PostgreSQL runs. The server is ORB_TEST_POSTGRES_URL's (the store goes into a schema of its
 # own, dropped afterwards); without it a throwaway cluster is started on a socket and stopped.
 # Usage: bench/run_pg_users_bench.sh BIN_DIR [RUNS]   (BIN_DIR holds the store_bench_* programs;
-# build them in a Release build for figures worth reporting)
+# cmake --preset bench builds them in Release, as figures worth reporting need)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -5,7 +5,7 @@
 #   (c) the same reading all twelve fields
 # and reports b/a, c/a and the peak memory of (b). Targets: b/a <= 1.0, c/a <= 1.5, (b) < 40 MB.
 # Usage: bench/run_users_bench.sh BIN_DIR [RUNS]   (BIN_DIR holds the store_bench_* programs;
-# build them in a Release build for figures worth reporting)
+# cmake --preset bench builds them in Release, as figures worth reporting need)
 set -euo pipefail
 
 bin=${1:?usage: run_users_bench.sh BIN_DIR [RUNS]}

@@ -6,7 +6,7 @@
 #   3. an object of 10,000 entries (four levels) with a grant: the permission dialog opened to
 #      its first paint and saved, against a minimal program that builds the same checkable
 #      tree (target <= 2 times).
-# Usage: bench/run_window_bench.sh BIN_DIR [RUNS]   (a Release build for figures to report)
+# Usage: bench/run_window_bench.sh BIN_DIR [RUNS]   (cmake --preset bench: build-bench/bin)
 set -euo pipefail
 
 bin=${1:?usage: run_window_bench.sh BIN_DIR [RUNS]}

@@ -5,8 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --parallel "$(nproc)" --target orb-usermgr orb_translations >/dev/null
+cmake --preset default >/dev/null
+cmake --build --preset default --parallel "$(nproc)" --target orb-usermgr orb_translations >/dev/null
 # As an installer does: the component registered where hosts look for it.
 build/bin/orb-usermgr register >/dev/null
 exec build/bin/orb-usermgr "$@"
