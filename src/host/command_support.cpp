@@ -21,26 +21,27 @@ Variant optionalField(const Recordset& rows, const QString& name) {
 
 }  // namespace
 
+UserRow ReadUserRow(const Recordset& users) {
+    UserRow row;
+    row.id = CLng(users.fields(u"FUserID"_s));
+    row.name = CStr(users.fields(u"FName"_s));
+    row.type = CStr(users.fields(u"FType"_s));
+    const Variant description = users.fields(u"FDescription"_s);
+    row.description = description.isNull() ? QString() : CStr(description);
+    row.forbidden = CBool(users.fields(u"FForbidden"_s));
+    row.safeMode = CLng(users.fields(u"FSafeMode"_s));
+    row.acctAuth = CBool(optionalField(users, u"FAcctAuth"_s));
+    row.creator = optionalField(users, u"FCreator"_s);
+    row.createTime = optionalField(users, u"FcreateTime"_s);
+    row.lastUpdatedUser = optionalField(users, u"FLastUpdatedUser"_s);
+    row.lastUpdatedTime = optionalField(users, u"FLastUpdatedTime"_s);
+    return row;
+}
+
 QList<UserRow> ReadUserRows(const RecordsetPtr& users) {
     QList<UserRow> rows;
-    if (!users) {
-        return rows;
-    }
-    for (; !users->isEOF(); users->movenext()) {
-        UserRow row;
-        row.id = CLng(users->fields(u"FUserID"_s));
-        row.name = CStr(users->fields(u"FName"_s));
-        row.type = CStr(users->fields(u"FType"_s));
-        const Variant description = users->fields(u"FDescription"_s);
-        row.description = description.isNull() ? QString() : CStr(description);
-        row.forbidden = CBool(users->fields(u"FForbidden"_s));
-        row.safeMode = CLng(users->fields(u"FSafeMode"_s));
-        row.acctAuth = CBool(optionalField(*users, u"FAcctAuth"_s));
-        row.creator = optionalField(*users, u"FCreator"_s);
-        row.createTime = optionalField(*users, u"FcreateTime"_s);
-        row.lastUpdatedUser = optionalField(*users, u"FLastUpdatedUser"_s);
-        row.lastUpdatedTime = optionalField(*users, u"FLastUpdatedTime"_s);
-        rows.append(row);
+    for (; users && !users->isEOF(); users->movenext()) {
+        rows.append(ReadUserRow(*users));
     }
     return rows;
 }

@@ -34,7 +34,8 @@ struct UserRow {
     Variant lastUpdatedTime;
 };
 
-// Every row of a users recordset, in the order delivered.
+// The current row of a users recordset, and every row in the order delivered.
+UserRow ReadUserRow(const Recordset& users);
 QList<UserRow> ReadUserRows(const RecordsetPtr& users);
 
 // How a command names its user: a name (always, even one made of digits), or an id given

@@ -61,28 +61,60 @@ int DisplayWidth(const QString& text) {
 }
 
 void PrintTable(QTextStream& out, const QStringList& header, const QList<QStringList>& rows) {
-    QList<QStringList> lines{header};
+    TableWriter table(out, header);
     for (const QStringList& row : rows) {
-        QStringList cells;
-        std::transform(row.cbegin(), row.cend(), std::back_inserter(cells), TerminalSafe);
-        lines << cells;
+        table.addRow(row);
     }
-    QList<int> widths(header.size(), 0);
-    for (const QStringList& line : lines) {
-        for (qsizetype i = 0; i < line.size() && i < widths.size(); ++i) {
-            widths[i] = std::max(widths[i], DisplayWidth(line.at(i)));
+    table.finish();
+}
+
+TableWriter::TableWriter(QTextStream& out, QStringList header) : m_out(out) {
+    m_sample.append(std::move(header));
+}
+
+void TableWriter::addRow(const QStringList& row) {
+    QStringList cells;
+    std::transform(row.cbegin(), row.cend(), std::back_inserter(cells), TerminalSafe);
+    if (!m_widths.isEmpty()) {
+        printLine(cells);
+        return;
+    }
+    m_sample.append(std::move(cells));
+    if (m_sample.size() > kSampleRows) {
+        printSample();
+    }
+}
+
+void TableWriter::finish() {
+    if (m_widths.isEmpty()) {
+        printSample();
+    }
+    m_out.flush();
+}
+
+void TableWriter::printSample() {
+    m_widths = QList<int>(m_sample.first().size(), 0);
+    for (const QStringList& line : std::as_const(m_sample)) {
+        for (qsizetype i = 0; i < line.size() && i < m_widths.size(); ++i) {
+            m_widths[i] = std::max(m_widths[i], DisplayWidth(line.at(i)));
         }
     }
-    for (const QStringList& line : lines) {
-        QString text;
-        for (qsizetype i = 0; i < line.size(); ++i) {
-            text += line.at(i);
-            if (i + 1 < line.size()) {
-                text += QString(widths[i] - DisplayWidth(line.at(i)) + 2, u' ');
-            }
-        }
-        out << text << u'\n';
+    for (const QStringList& line : std::as_const(m_sample)) {
+        printLine(line);
     }
+    m_sample.clear();
+}
+
+void TableWriter::printLine(const QStringList& cells) {
+    QString text;
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        text += cells.at(i);
+        if (i + 1 < cells.size()) {
+            const int width = i < m_widths.size() ? m_widths.at(i) : 0;
+            text += QString(std::max(width - DisplayWidth(cells.at(i)), 0) + 2, u' ');
+        }
+    }
+    m_out << text << u'\n';
 }
 
 }  // namespace orb::host

@@ -1,6 +1,5 @@
 // users, add-user, set-user, delete-user
 
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -35,6 +34,22 @@ QJsonValue jsonOf(const Variant& value) {
     }
 }
 
+QJsonObject userJson(const UserRow& row) {
+    return QJsonObject{
+        {u"FUserID"_s, row.id},
+        {u"FName"_s, row.name},
+        {u"FType"_s, row.type},
+        {u"FDescription"_s, DisplayedDescription(row)},
+        {u"FForbidden"_s, row.forbidden ? 1 : 0},
+        {u"FSafeMode"_s, row.safeMode},
+        {u"FAcctAuth"_s, row.acctAuth ? 1 : 0},
+        {u"FCreator"_s, jsonOf(row.creator)},
+        {u"FcreateTime"_s, jsonOf(row.createTime)},
+        {u"FLastUpdatedUser"_s, jsonOf(row.lastUpdatedUser)},
+        {u"FLastUpdatedTime"_s, jsonOf(row.lastUpdatedTime)},
+    };
+}
+
 // A name as the dialog lets it be typed: allowed keys only, at most 30 bytes.
 void checkTypedName(const QString& name) {
     if (name.isEmpty()) {
@@ -62,38 +77,32 @@ void checkDescription(const std::optional<QString>& description) {
 }  // namespace
 
 int RunUsers(const HostOptions& options, CommandSession& session) {
-    const QList<UserRow> rows = ReadUserRows(session.component().GetUsers());
+    // Written as the rows are read, so a store of any size is listed in the same memory.
+    const RecordsetPtr users = session.component().GetUsers();
     if (options.json) {
-        QJsonArray users;
-        for (const UserRow& row : rows) {
-            users.append(QJsonObject{
-                {u"FUserID"_s, row.id},
-                {u"FName"_s, row.name},
-                {u"FType"_s, row.type},
-                {u"FDescription"_s, DisplayedDescription(row)},
-                {u"FForbidden"_s, row.forbidden ? 1 : 0},
-                {u"FSafeMode"_s, row.safeMode},
-                {u"FAcctAuth"_s, row.acctAuth ? 1 : 0},
-                {u"FCreator"_s, jsonOf(row.creator)},
-                {u"FcreateTime"_s, jsonOf(row.createTime)},
-                {u"FLastUpdatedUser"_s, jsonOf(row.lastUpdatedUser)},
-                {u"FLastUpdatedTime"_s, jsonOf(row.lastUpdatedTime)},
-            });
+        // The layout QJsonDocument gives a whole array, one object at a time.
+        session.out << u"["_s;
+        const char* separator = "\n";
+        for (; users && !users->isEOF(); users->movenext()) {
+            const QByteArray object = QJsonDocument(userJson(ReadUserRow(*users)))
+                                          .toJson(QJsonDocument::Indented)
+                                          .trimmed();
+            session.out << separator << u"    "_s
+                        << QString::fromUtf8(object).replace(u"\n"_s, u"\n    "_s);
+            separator = ",\n";
         }
-        session.out << QString::fromUtf8(QJsonDocument(users).toJson(QJsonDocument::Indented));
+        session.out << u"\n]\n"_s;
+        session.out.flush();
         return kExitOk;
     }
-    QList<QStringList> table;
-    for (const UserRow& row : rows) {
-        table << QStringList{QString::number(row.id),
-                             row.name,
-                             row.type,
-                             DisplayedDescription(row),
-                             row.forbidden ? u"yes"_s : u"no"_s,
-                             LoginMethodName(row.safeMode)};
+    TableWriter table(session.out,
+                      {u"id"_s, u"name"_s, u"type"_s, u"description"_s, u"disabled"_s, u"login"_s});
+    for (; users && !users->isEOF(); users->movenext()) {
+        const UserRow row = ReadUserRow(*users);
+        table.addRow({QString::number(row.id), row.name, row.type, DisplayedDescription(row),
+                      row.forbidden ? u"yes"_s : u"no"_s, LoginMethodName(row.safeMode)});
     }
-    PrintTable(session.out,
-               {u"id"_s, u"name"_s, u"type"_s, u"description"_s, u"disabled"_s, u"login"_s}, table);
+    table.finish();
     return kExitOk;
 }
 
