@@ -21,7 +21,7 @@ Variant optionalField(const Recordset& rows, const QString& name) {
 
 }  // namespace
 
-UserRow ReadUserRow(const Recordset& users) {
+UserRow ReadUserRow(const Recordset& users, UserFields fields) {
     UserRow row;
     row.id = CLng(users.fields(u"FUserID"_s));
     row.name = CStr(users.fields(u"FName"_s));
@@ -30,6 +30,9 @@ UserRow ReadUserRow(const Recordset& users) {
     row.description = description.isNull() ? QString() : CStr(description);
     row.forbidden = CBool(users.fields(u"FForbidden"_s));
     row.safeMode = CLng(users.fields(u"FSafeMode"_s));
+    if (fields == UserFields::Listed) {
+        return row;
+    }
     row.acctAuth = CBool(optionalField(users, u"FAcctAuth"_s));
     row.creator = optionalField(users, u"FCreator"_s);
     row.createTime = optionalField(users, u"FcreateTime"_s);

@@ -34,8 +34,11 @@ struct UserRow {
     Variant lastUpdatedTime;
 };
 
+// Which fields of a user row to read: those the table of users shows, or all.
+enum class UserFields { Listed, All };
+
 // The current row of a users recordset, and every row in the order delivered.
-UserRow ReadUserRow(const Recordset& users);
+UserRow ReadUserRow(const Recordset& users, UserFields fields = UserFields::All);
 QList<UserRow> ReadUserRows(const RecordsetPtr& users);
 
 // How a command names its user: a name (always, even one made of digits), or an id given

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <QList>
 #include <QStringList>
 #include <QTextStream>
@@ -29,6 +31,8 @@ private:
     QTextStream& m_out;
     QList<QStringList> m_sample;  // the header, then rows until the widths are known
     QList<int> m_widths;
+    static constexpr std::size_t kChunk = 1 << 16;
+    std::u16string m_line;  // lines not yet handed to the stream
 };
 
 // The text with what a terminal would act on (control characters, escape sequences) or

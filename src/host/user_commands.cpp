@@ -1,12 +1,10 @@
 // users, add-user, set-user, delete-user
 
-#include <QJsonDocument>
-#include <QJsonObject>
-
 #include "component/component_state.h"
 #include "component/user_info_values.h"
 #include "host/command_support.h"
 #include "host/host_commands.h"
+#include "host/json_text.h"
 #include "host/text_table.h"
 #include "text/code_page.h"
 #include "text/input_rules.h"
@@ -21,33 +19,57 @@ namespace {
 constexpr int kNameLimit = 30;
 constexpr int kDescriptionLimit = 100;
 
-QJsonValue jsonOf(const Variant& value) {
-    switch (value.type()) {
-        case VariantType::Empty:
-        case VariantType::Null:
-            return QJsonValue::Null;
-        case VariantType::Integer:
-        case VariantType::Long:
-            return CLng(value);
-        default:
-            return CStr(value);
-    }
+// One member line of a user object, as QJsonDocument indents it inside an array: `head` is
+// the indented, quoted key with its colon; the value is written by `value`.
+template <class Value>
+void appendMember(std::u16string& out, std::u16string_view head, Value value, bool last = false) {
+    out += head;
+    value(out);
+    out += last ? u"\n" : u",\n";
 }
 
-QJsonObject userJson(const UserRow& row) {
-    return QJsonObject{
-        {u"FUserID"_s, row.id},
-        {u"FName"_s, row.name},
-        {u"FType"_s, row.type},
-        {u"FDescription"_s, DisplayedDescription(row)},
-        {u"FForbidden"_s, row.forbidden ? 1 : 0},
-        {u"FSafeMode"_s, row.safeMode},
-        {u"FAcctAuth"_s, row.acctAuth ? 1 : 0},
-        {u"FCreator"_s, jsonOf(row.creator)},
-        {u"FcreateTime"_s, jsonOf(row.createTime)},
-        {u"FLastUpdatedUser"_s, jsonOf(row.lastUpdatedUser)},
-        {u"FLastUpdatedTime"_s, jsonOf(row.lastUpdatedTime)},
-    };
+// The users as one JSON array, in the layout QJsonDocument gives it (keys in its order),
+// handed to the stream a chunk at a time.
+void writeUsersJson(const RecordsetPtr& users, QTextStream& out) {
+    constexpr std::size_t kChunk = 1 << 16;
+    std::u16string chunk;
+    chunk.reserve(kChunk + 4096);
+    chunk += u'[';
+    bool first = true;
+    for (; users && !users->isEOF(); users->movenext()) {
+        const UserRow row = ReadUserRow(*users);
+        chunk += first ? u"\n    {\n" : u",\n    {\n";
+        first = false;
+        const auto number = [](int64_t value) {
+            return [value](std::u16string& to) { AppendJsonNumber(to, value); };
+        };
+        const auto field = [](const Variant& value) {
+            return [&value](std::u16string& to) { AppendJsonValue(to, value); };
+        };
+        const auto text = [](const QString& value) {
+            return [&value](std::u16string& to) { AppendJsonString(to, value); };
+        };
+        const QString description = DisplayedDescription(row);
+        appendMember(chunk, u"        \"FAcctAuth\": ", number(row.acctAuth ? 1 : 0));
+        appendMember(chunk, u"        \"FCreator\": ", field(row.creator));
+        appendMember(chunk, u"        \"FDescription\": ", text(description));
+        appendMember(chunk, u"        \"FForbidden\": ", number(row.forbidden ? 1 : 0));
+        appendMember(chunk, u"        \"FLastUpdatedTime\": ", field(row.lastUpdatedTime));
+        appendMember(chunk, u"        \"FLastUpdatedUser\": ", field(row.lastUpdatedUser));
+        appendMember(chunk, u"        \"FName\": ", text(row.name));
+        appendMember(chunk, u"        \"FSafeMode\": ", number(row.safeMode));
+        appendMember(chunk, u"        \"FType\": ", text(row.type));
+        appendMember(chunk, u"        \"FUserID\": ", number(row.id));
+        appendMember(chunk, u"        \"FcreateTime\": ", field(row.createTime), true);
+        chunk += u"    }";
+        if (chunk.size() >= kChunk) {
+            out << QStringView(chunk);
+            chunk.clear();  // keeps its buffer
+        }
+    }
+    chunk += u"\n]\n";
+    out << QStringView(chunk);
+    out.flush();
 }
 
 // A name as the dialog lets it be typed: allowed keys only, at most 30 bytes.
@@ -80,25 +102,13 @@ int RunUsers(const HostOptions& options, CommandSession& session) {
     // Written as the rows are read, so a store of any size is listed in the same memory.
     const RecordsetPtr users = session.component().GetUsers();
     if (options.json) {
-        // The layout QJsonDocument gives a whole array, one object at a time.
-        session.out << u"["_s;
-        const char* separator = "\n";
-        for (; users && !users->isEOF(); users->movenext()) {
-            const QByteArray object = QJsonDocument(userJson(ReadUserRow(*users)))
-                                          .toJson(QJsonDocument::Indented)
-                                          .trimmed();
-            session.out << separator << u"    "_s
-                        << QString::fromUtf8(object).replace(u"\n"_s, u"\n    "_s);
-            separator = ",\n";
-        }
-        session.out << u"\n]\n"_s;
-        session.out.flush();
+        writeUsersJson(users, session.out);
         return kExitOk;
     }
     TableWriter table(session.out,
                       {u"id"_s, u"name"_s, u"type"_s, u"description"_s, u"disabled"_s, u"login"_s});
     for (; users && !users->isEOF(); users->movenext()) {
-        const UserRow row = ReadUserRow(*users);
+        const UserRow row = ReadUserRow(*users, UserFields::Listed);
         table.addRow({QString::number(row.id), row.name, row.type, DisplayedDescription(row),
                       row.forbidden ? u"yes"_s : u"no"_s, LoginMethodName(row.safeMode)});
     }

@@ -1,6 +1,9 @@
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTest>
 
 #include "host/host_options.h"
+#include "host/json_text.h"
 #include "host/text_table.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -90,6 +93,27 @@ private slots:
             QVERIFY2(help.contains(option), qPrintable(option));
         }
         QVERIFY(!help.contains(u"--json"_s));
+    }
+
+    void jsonStringsAreWrittenAsQJsonDocumentWritesThem_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain") << u"cashier"_s;
+        QTest::newRow("Chinese") << u"财务部会计"_s;
+        QTest::newRow("quote and backslash") << u"O\"Brien \\ co"_s;
+        QTest::newRow("named escapes") << u"\b\f\n\r\t"_s;
+        QTest::newRow("other controls") << u"a\u0001b\u001fc\u0000d"_s;
+        QTest::newRow("delete and C1") << u"\u007f\u0085\u009b"_s;
+        QTest::newRow("line separator and BOM") << u"\u2028\ufeff"_s;
+        QTest::newRow("beyond the first plane") << u"\U0001F600"_s;
+        QTest::newRow("empty") << QString();
+    }
+
+    void jsonStringsAreWrittenAsQJsonDocumentWritesThem() {
+        QFETCH(QString, text);
+        std::u16string written;
+        orb::host::AppendJsonString(written, text);
+        const QByteArray expected = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+        QCOMPARE(QStringView(written).toUtf8(), expected.mid(1, expected.size() - 2));
     }
 
     void refusals_data() {

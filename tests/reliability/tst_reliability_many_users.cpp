@@ -77,12 +77,19 @@ private slots:
         const auto insert = connection->prepare(orb::store::sql::kInsertUser);
         for (int i = 1; i < kUsers; ++i) {
             const QString name = nameOf(i);
-            const std::initializer_list<orb::store::SqlValue> values{
-                name,        orb::store::NameKey(name), orb::store::NameSkeleton(name),
-                u"u"_s,      descriptionOf(i),          QString(),
-                int64_t(i % 3 == 0), int64_t(0), int64_t(0),
-                int64_t(1),  u"2026-01-01 08:00:00"_s,  int64_t(0),
-                QString()};
+            const std::initializer_list<orb::store::SqlValue> values{name,
+                                                                     orb::store::NameKey(name),
+                                                                     orb::store::NameSkeleton(name),
+                                                                     u"u"_s,
+                                                                     descriptionOf(i),
+                                                                     QString(),
+                                                                     int64_t(i % 3 == 0),
+                                                                     int64_t(0),
+                                                                     int64_t(0),
+                                                                     int64_t(1),
+                                                                     u"2026-01-01 08:00:00"_s,
+                                                                     int64_t(0),
+                                                                     QString()};
             int parameter = 1;
             for (const auto& value : values) {
                 insert->bind(parameter++, value);

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# A million users, every command and the window as whole processes against its anchor, each
+# printed as a ratio with its peak memory and whether it meets its target:
+#   users --json            against sqlite3 -json of the same columns   <= 1.2 x, < 32 MB
+#   users                   against sqlite3 -column of the same columns <= 1.5 x, < 64 MB
+#   grants/set-user/delete-user/verify-password NAME
+#                           against the same command on 10 users        <= +30 ms
+#   the window, first paint against sqlite3 FILE 'select * from users'  <= 1.0 x, < 200 MB
+#   GetUsers on PostgreSQL, 12 fields, against psql -Atc 'select * from users'
+#                                                                       <= 1.0 x, < 64 MB
+# Times are medians of RUNS runs after a warm-up. PostgreSQL is ORB_TEST_POSTGRES_URL's
+# server (a schema of its own, dropped afterwards), else a throwaway cluster.
+# Usage: bench/run_million_bench.sh BIN_DIR [RUNS] [USERS]
+#   (cmake --preset bench && cmake --build --preset bench: BIN_DIR is build-bench/bin)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bin=$(realpath "${1:?usage: run_million_bench.sh BIN_DIR [RUNS] [USERS]}")
+runs=${2:-3}
+users=${3:-1000000}
+work=$(mktemp -d /tmp/orb-bench.XXXXXX)
+schema=orb_bench_$$
+cleanup() {
+    if [ -n "${pg_dir:-}" ]; then
+        bash scripts/postgres.sh stop "$pg_dir"
+    elif [ -n "${ORB_TEST_POSTGRES_URL:-}" ]; then
+        psql -q "$ORB_TEST_POSTGRES_URL" -c "DROP SCHEMA IF EXISTS $schema CASCADE" >/dev/null 2>&1 || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+export QT_QPA_PLATFORM=offscreen ORB_SETTINGS_DIR="$work" ORB_LANG=chs XDG_RUNTIME_DIR="$work"
+"$bin/orb-usermgr" register >/dev/null
+
+big="$work/big.sqlite"
+small="$work/small.sqlite"
+echo "seeding $users users in SQLite..." >&2
+"$bin/store_bench_seed" "$big" "$users"
+"$bin/store_bench_seed" "$small" 9
+
+if [ -z "${ORB_TEST_POSTGRES_URL:-}" ]; then
+    pg_dir=$(mktemp -d /tmp/orb-pg.XXXXXX)
+    eval "$(bash scripts/postgres.sh start "$pg_dir")"
+fi
+psql -q "$ORB_TEST_POSTGRES_URL" -c "CREATE SCHEMA $schema" >/dev/null
+separator='?'
+[[ "$ORB_TEST_POSTGRES_URL" == *\?* ]] && separator='&'
+shared="${ORB_TEST_POSTGRES_URL}${separator}options=-csearch_path%3D$schema"
+echo "seeding $users users in PostgreSQL..." >&2
+"$bin/store_bench_seed" "$shared" "$users"
+
+median_ms() {
+    local command=$1 i start
+    bash -c "$command" >/dev/null 2>&1 || true  # warm-up
+    for ((i = 0; i < runs; i++)); do
+        start=$EPOCHREALTIME
+        bash -c "$command" >/dev/null 2>&1 </dev/null || true
+        awk -v s="$start" -v e="$EPOCHREALTIME" 'BEGIN { print (e - s) * 1000 }'
+    done | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+peak_mb() {
+    /usr/bin/time -f %M -o "$work/rss" bash -c "$1" >/dev/null 2>&1 </dev/null || true
+    tail -n 1 "$work/rss" | awk '{ printf "%.1f", $1 / 1024 }'
+}
+
+# label, command, anchor, kind (ratio|plus), limit, memory limit in MB (0: none)
+report() {
+    local label=$1 command=$2 anchor=$3 kind=$4 limit=$5 mb_limit=$6
+    local t a mb
+    t=$(median_ms "$command")
+    a=$(median_ms "$anchor")
+    mb=$(peak_mb "$command")
+    awk -v l="$label" -v t="$t" -v a="$a" -v k="$kind" -v lim="$limit" -v mb="$mb" -v mbl="$mb_limit" 'BEGIN {
+        if (k == "ratio") { v = t / a; shown = sprintf("%.2f x (<= %s)", v, lim); ok = v <= lim }
+        else { v = t - a; shown = sprintf("%+.0f ms (<= +%s)", v, lim); ok = v <= lim }
+        mem = sprintf("%7.1f MB", mb); if (mbl > 0) { mem = mem sprintf(" (< %s)", mbl); ok = ok && mb < mbl }
+        printf "%-28s %9.0f ms  anchor %9.0f ms  %-22s %-18s %s\n", l, t, a, shown, mem, ok ? "met" : "NOT MET"
+    }'
+}
+
+json_columns="FUserID, FName, FType, FDescription, FForbidden, FSafeMode, FAcctAuth, FCreator, FcreateTime, FLastUpdatedUser, FLastUpdatedTime"
+table_columns="FUserID, FName, FType, FDescription, FForbidden, FSafeMode"
+host="$bin/orb-usermgr --store"
+printf '%s users, median of %s runs\n' "$users" "$runs"
+report "users --json" "$host $big users --json" "sqlite3 -json $big 'select $json_columns from users'" ratio 1.2 32
+report "users" "$host $big users" "sqlite3 -column $big 'select $table_columns from users'" ratio 1.5 64
+report "grants NAME" "$host $big grants user000007" "$host $small grants user000007" plus 30 0
+report "set-user NAME" "$host $big set-user user000007 --description x" "$host $small set-user user000007 --description x" plus 30 0
+report "verify-password NAME" "printf bench | $host $big verify-password user000007" "printf bench | $host $small verify-password user000007" plus 30 0
+# Each run deletes another user of the million; the anchor deletes one of a fresh copy of the
+# small store (copying its few pages takes well under a millisecond).
+echo 500000 >"$work/next"
+delete_big="n=\$(cat $work/next); echo \$((n + 1)) >$work/next; $host $big delete-user \$(printf user%06d \$n)"
+delete_small="cp $small $work/copy.sqlite; $host $work/copy.sqlite delete-user user000007"
+report "delete-user NAME" "$delete_big" "$delete_small" plus 30 0
+report "window to first paint" "env ORB_EXIT_AFTER_FIRST_PAINT=1 $host $big" "sqlite3 $big 'select * from users'" ratio 1.0 200
+report "GetUsers on PostgreSQL" "$bin/store_bench_list12 '$shared'" "psql -Atc 'select * from users' '$shared'" ratio 1.0 64
