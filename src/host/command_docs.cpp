@@ -18,7 +18,7 @@ QString roff(const QString& text) {
     return escaped;
 }
 
-QString roffOption(const OptionSpec& option) {
+QString roffOption(const OptionRow& option) {
     QString head = u"\\fB"_s + roff(u"--"_s + option.name) + u"\\fR"_s;
     if (option.name == u"help"_s) {
         head = u"\\fB\\-h\\fR, "_s + head;
@@ -29,13 +29,13 @@ QString roffOption(const OptionSpec& option) {
     return u".TP\n"_s + head + u'\n' + roff(option.help) + u'\n';
 }
 
-QString roffSynopsis(const CommandSpec& command) {
+QString roffSynopsis(const CommandRow& command) {
     return u"\\fB"_s + roff(command.name) + u"\\fR"_s +
            roff(CommandSynopsis(command).mid(command.name.size()));
 }
 
 // The values of an option that takes one of a few lower-case words: "chs|en|cht".
-QStringList valueChoices(const OptionSpec& option) {
+QStringList valueChoices(const OptionRow& option) {
     if (option.valueName.isEmpty() || option.valueName != option.valueName.toLower()) {
         return {};
     }
@@ -75,7 +75,7 @@ QString ManualPage(const QString& version) {
         page += roffOption(*FindOption(name));
     }
     page += u".SH COMMANDS\n"_s;
-    for (const CommandSpec& command : Commands()) {
+    for (const CommandRow& command : Commands()) {
         page += u".TP\n"_s + roffSynopsis(command) + u'\n' + roff(command.help) + u'\n';
         if (!command.options.isEmpty()) {
             page += u".RS\n"_s;
@@ -123,7 +123,7 @@ QString BashCompletion() {
     QString optionCases;
     QStringList valueOptions;
     QString choiceCases;
-    for (const OptionSpec& option : AllOptions()) {
+    for (const OptionRow& option : AllOptions()) {
         if (option.valueName.isEmpty()) {
             continue;
         }
@@ -135,7 +135,7 @@ QString BashCompletion() {
         }
     }
     const QString global = dashed(GlobalOptionNames()).join(u' ');
-    for (const CommandSpec& command : Commands()) {
+    for (const CommandRow& command : Commands()) {
         commandNames << command.name;
         optionCases += u"        %1) options=\"%2\" ;;\n"_s.arg(command.name,
                                                                 dashed(command.options).join(u' '));

@@ -6,8 +6,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace orb::host {
 
-const QList<OptionSpec>& AllOptions() {
-    static const QList<OptionSpec> options{
+const QList<OptionRow>& AllOptions() {
+    static const QList<OptionRow> options{
         {u"store"_s, u"PATH|URL"_s,
          u"the store: an SQLite file (default: users.sqlite in the user's data folder) or a "
          u"shared PostgreSQL store, postgresql://user@host/db"_s},
@@ -50,10 +50,10 @@ const QStringList& WindowOptionNames() {
     return names;
 }
 
-const QList<CommandSpec>& Commands() {
+const QList<CommandRow>& Commands() {
     using enum CommandArgument;
     using enum CommandNeeds;
-    static const QList<CommandSpec> commands{
+    static const QList<CommandRow> commands{
         {u"users"_s, None, {u"json"_s}, u"list the users"_s, Operator, RunUsers},
         {u"add-user"_s,
          Name,
@@ -105,8 +105,8 @@ const QList<CommandSpec>& Commands() {
     return commands;
 }
 
-const CommandSpec* FindCommand(const QString& name) {
-    for (const CommandSpec& command : Commands()) {
+const CommandRow* FindCommand(const QString& name) {
+    for (const CommandRow& command : Commands()) {
         if (command.name == name) {
             return &command;
         }
@@ -114,8 +114,8 @@ const CommandSpec* FindCommand(const QString& name) {
     return nullptr;
 }
 
-const OptionSpec* FindOption(const QString& name) {
-    for (const OptionSpec& option : AllOptions()) {
+const OptionRow* FindOption(const QString& name) {
+    for (const OptionRow& option : AllOptions()) {
         if (option.name == name) {
             return &option;
         }
@@ -123,12 +123,12 @@ const OptionSpec* FindOption(const QString& name) {
     return nullptr;
 }
 
-QString OptionSynopsis(const OptionSpec& option) {
+QString OptionSynopsis(const OptionRow& option) {
     return option.valueName.isEmpty() ? u"--"_s + option.name
                                       : u"--%1 %2"_s.arg(option.name, option.valueName);
 }
 
-QString CommandSynopsis(const CommandSpec& command) {
+QString CommandSynopsis(const CommandRow& command) {
     QStringList parts{command.name};
     switch (command.argument) {
         case CommandArgument::None:

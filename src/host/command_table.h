@@ -14,7 +14,7 @@ namespace orb::host {
 
 struct CommandSession;
 
-struct OptionSpec {
+struct OptionRow {
     QString name;       // without the dashes
     QString valueName;  // empty for a flag
     QString help;
@@ -38,7 +38,7 @@ enum class CommandNeeds {
 
 using CommandHandler = int (*)(const HostOptions& options, CommandSession& session);
 
-struct CommandSpec {
+struct CommandRow {
     QString name;
     CommandArgument argument = CommandArgument::None;
     QStringList options;  // beyond the global ones
@@ -49,20 +49,20 @@ struct CommandSpec {
 };
 
 // Every option, the global ones first, each once.
-const QList<OptionSpec>& AllOptions();
+const QList<OptionRow>& AllOptions();
 // Options every command takes: --store, --user, --lang, and --help and --version.
 const QStringList& GlobalOptionNames();
 // The options of the window, which has no command name.
 const QStringList& WindowOptionNames();
-const QList<CommandSpec>& Commands();
+const QList<CommandRow>& Commands();
 
 // nullptr for a name that is no command.
-const CommandSpec* FindCommand(const QString& name);
-const OptionSpec* FindOption(const QString& name);
+const CommandRow* FindCommand(const QString& name);
+const OptionRow* FindOption(const QString& name);
 
 // "--description TEXT", "--json".
-QString OptionSynopsis(const OptionSpec& option);
+QString OptionSynopsis(const OptionRow& option);
 // "set-user NAME|--id ID [--description TEXT] ...".
-QString CommandSynopsis(const CommandSpec& command);
+QString CommandSynopsis(const CommandRow& command);
 
 }  // namespace orb::host

@@ -24,12 +24,12 @@ struct UsageError {
 QString dashed(const QString& name) { return (name.size() == 1 ? u"-"_s : u"--"_s) + name; }
 
 void addOptions(QCommandLineParser& parser) {
-    for (const OptionSpec& spec : AllOptions()) {
-        QStringList names{spec.name};
-        if (spec.name == u"help"_s) {
+    for (const OptionRow& option : AllOptions()) {
+        QStringList names{option.name};
+        if (option.name == u"help"_s) {
             names.prepend(u"h"_s);
         }
-        parser.addOption(QCommandLineOption(names, spec.help, spec.valueName));
+        parser.addOption(QCommandLineOption(names, option.help, option.valueName));
     }
 }
 
@@ -41,7 +41,7 @@ void checkValueGiven(const QStringList& arguments) {
         if (!argument.startsWith(u"--"_s) || argument.contains(u'=')) {
             continue;
         }
-        const OptionSpec* option = FindOption(argument.mid(2));
+        const OptionRow* option = FindOption(argument.mid(2));
         if (option == nullptr || option->valueName.isEmpty()) {
             continue;
         }
@@ -71,9 +71,9 @@ QString oneOf(const QCommandLineParser& parser, const QString& name, const QStri
     return value;
 }
 
-void checkOptionsBelong(const QCommandLineParser& parser, const CommandSpec* command) {
+void checkOptionsBelong(const QCommandLineParser& parser, const CommandRow* command) {
     const QStringList& allowed = command ? command->options : WindowOptionNames();
-    for (const OptionSpec& option : AllOptions()) {
+    for (const OptionRow& option : AllOptions()) {
         if (!parser.isSet(option.name) || GlobalOptionNames().contains(option.name) ||
             allowed.contains(option.name)) {
             continue;
@@ -83,7 +83,7 @@ void checkOptionsBelong(const QCommandLineParser& parser, const CommandSpec* com
     }
 }
 
-void checkArguments(const CommandSpec* command, const HostOptions& options) {
+void checkArguments(const CommandRow* command, const HostOptions& options) {
     const QString name = command ? command->name : QString();
     qsizetype expected = command && command->argument != CommandArgument::None ? 1 : 0;
     if (options.targetID && command && command->argument == CommandArgument::NameOrId) {
@@ -113,7 +113,7 @@ HostOptions readOptions(const QStringList& arguments) {
     options.help = parser.isSet(u"help"_s);
     options.version = parser.isSet(u"version"_s);
     QStringList positional = parser.positionalArguments();
-    const CommandSpec* command = nullptr;
+    const CommandRow* command = nullptr;
     if (!positional.isEmpty()) {
         options.command = positional.takeFirst();
         command = FindCommand(options.command);
@@ -186,7 +186,7 @@ constexpr qsizetype kWidth = 80;
 constexpr qsizetype kHelpColumn = 28;
 
 // "  --store PATH|URL           the store: ..." wrapped under its own column.
-QString optionLine(const OptionSpec& option) {
+QString optionLine(const OptionRow& option) {
     QString head = u"  "_s + OptionSynopsis(option);
     if (option.name == u"help"_s) {
         head = u"  -h, --help"_s;
@@ -220,7 +220,7 @@ QString UsageText() {
         text += optionLine(*FindOption(name));
     }
     text += u"\ncommands (orb-usermgr COMMAND --help tells more):\n"_s;
-    for (const CommandSpec& command : Commands()) {
+    for (const CommandRow& command : Commands()) {
         text += u"  "_s + wrapped(CommandSynopsis(command), 4, kWidth) + u'\n';
         text += QString(6, u' ') + wrapped(command.help, 6, kWidth) + u'\n';
     }
@@ -233,7 +233,7 @@ QString UsageText() {
 }
 
 QString CommandHelpText(const QString& commandName) {
-    const CommandSpec* command = FindCommand(commandName);
+    const CommandRow* command = FindCommand(commandName);
     if (command == nullptr) {
         return UsageText();
     }

@@ -92,7 +92,7 @@ int runCommand(int argc, char* argv[], const orb::host::HostOptions& options) {
     QCoreApplication::setApplicationName(u"orb-usermgr"_s);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const orb::host::CommandSpec* command = orb::host::FindCommand(options.command);
+    const orb::host::CommandRow* command = orb::host::FindCommand(options.command);
     using orb::host::CommandNeeds;
     if (command->needs != CommandNeeds::Registration) {
         if (command->needs != CommandNeeds::Nothing && !componentAvailable(err)) {

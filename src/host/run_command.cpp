@@ -11,7 +11,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace orb::host {
 
 int RunCommand(const HostOptions& options, QTextStream& out, QTextStream& err, QIODevice& in) {
-    const CommandSpec* command = FindCommand(options.command);
+    const CommandRow* command = FindCommand(options.command);
     if (command == nullptr) {
         err << u"orb-usermgr: unknown command '%1'\n"_s.arg(options.command);
         return kExitUsage;

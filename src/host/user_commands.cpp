@@ -19,13 +19,27 @@ namespace {
 constexpr int kNameLimit = 30;
 constexpr int kDescriptionLimit = 100;
 
-// One member line of a user object, as QJsonDocument indents it inside an array: `head` is
-// the indented, quoted key with its colon; the value is written by `value`.
-template <class Value>
-void appendMember(std::u16string& out, std::u16string_view head, Value value, bool last = false) {
-    out += head;
-    value(out);
-    out += last ? u"\n" : u",\n";
+// One member line of a user object as QJsonDocument indents it inside an array, with the
+// comma that follows every member but the last.
+void appendKey(std::u16string& out, std::u16string_view key) {
+    out += u"        \"";
+    out += key;
+    out += u"\": ";
+}
+void appendMember(std::u16string& out, std::u16string_view key, int64_t value) {
+    appendKey(out, key);
+    AppendJsonNumber(out, value);
+    out += u",\n";
+}
+void appendMember(std::u16string& out, std::u16string_view key, const QString& value) {
+    appendKey(out, key);
+    AppendJsonString(out, value);
+    out += u",\n";
+}
+void appendMember(std::u16string& out, std::u16string_view key, const Variant& value) {
+    appendKey(out, key);
+    AppendJsonValue(out, value);
+    out += u",\n";
 }
 
 // The users as one JSON array, in the layout QJsonDocument gives it (keys in its order),
@@ -40,27 +54,18 @@ void writeUsersJson(const RecordsetPtr& users, QTextStream& out) {
         const UserRow row = ReadUserRow(*users);
         chunk += first ? u"\n    {\n" : u",\n    {\n";
         first = false;
-        const auto number = [](int64_t value) {
-            return [value](std::u16string& to) { AppendJsonNumber(to, value); };
-        };
-        const auto field = [](const Variant& value) {
-            return [&value](std::u16string& to) { AppendJsonValue(to, value); };
-        };
-        const auto text = [](const QString& value) {
-            return [&value](std::u16string& to) { AppendJsonString(to, value); };
-        };
-        const QString description = DisplayedDescription(row);
-        appendMember(chunk, u"        \"FAcctAuth\": ", number(row.acctAuth ? 1 : 0));
-        appendMember(chunk, u"        \"FCreator\": ", field(row.creator));
-        appendMember(chunk, u"        \"FDescription\": ", text(description));
-        appendMember(chunk, u"        \"FForbidden\": ", number(row.forbidden ? 1 : 0));
-        appendMember(chunk, u"        \"FLastUpdatedTime\": ", field(row.lastUpdatedTime));
-        appendMember(chunk, u"        \"FLastUpdatedUser\": ", field(row.lastUpdatedUser));
-        appendMember(chunk, u"        \"FName\": ", text(row.name));
-        appendMember(chunk, u"        \"FSafeMode\": ", number(row.safeMode));
-        appendMember(chunk, u"        \"FType\": ", text(row.type));
-        appendMember(chunk, u"        \"FUserID\": ", number(row.id));
-        appendMember(chunk, u"        \"FcreateTime\": ", field(row.createTime), true);
+        appendMember(chunk, u"FAcctAuth", row.acctAuth ? 1 : 0);
+        appendMember(chunk, u"FCreator", row.creator);
+        appendMember(chunk, u"FDescription", DisplayedDescription(row));
+        appendMember(chunk, u"FForbidden", row.forbidden ? 1 : 0);
+        appendMember(chunk, u"FLastUpdatedTime", row.lastUpdatedTime);
+        appendMember(chunk, u"FLastUpdatedUser", row.lastUpdatedUser);
+        appendMember(chunk, u"FName", row.name);
+        appendMember(chunk, u"FSafeMode", row.safeMode);
+        appendMember(chunk, u"FType", row.type);
+        appendMember(chunk, u"FUserID", row.id);
+        appendMember(chunk, u"FcreateTime", row.createTime);
+        chunk.erase(chunk.size() - 2, 1);  // the last member takes no comma
         chunk += u"    }";
         if (chunk.size() >= kChunk) {
             out << QStringView(chunk);

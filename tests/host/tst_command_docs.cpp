@@ -51,7 +51,7 @@ private slots:
     void everyCommandExplainsItselfWithItsOptions() {
         const Run all = runProgram({u"--help"_s});
         QCOMPARE(all.status, 0);
-        for (const orb::host::CommandSpec& command : orb::host::Commands()) {
+        for (const orb::host::CommandRow& command : orb::host::Commands()) {
             QVERIFY2(all.out.contains(u"  "_s + command.name), qPrintable(command.name));
             const Run one = runProgram({command.name, u"--help"_s});
             QCOMPARE(one.status, 0);
@@ -74,12 +74,12 @@ private slots:
     void theManualPageListsEveryCommandAndOption() {
         const QString page = readFile(QStringLiteral(ORB_MANUAL_PAGE));
         QVERIFY(page.startsWith(u".TH ORB\\-USERMGR 1"_s));
-        for (const orb::host::CommandSpec& command : orb::host::Commands()) {
+        for (const orb::host::CommandRow& command : orb::host::Commands()) {
             QString name = command.name;
             QVERIFY2(page.contains(u".TP\n\\fB"_s + name.replace(u"-"_s, u"\\-"_s) + u"\\fR"_s),
                      qPrintable(command.name));
         }
-        for (const orb::host::OptionSpec& option : orb::host::AllOptions()) {
+        for (const orb::host::OptionRow& option : orb::host::AllOptions()) {
             QString name = u"--"_s + option.name;
             QVERIFY2(page.contains(u"\\fB"_s + name.replace(u"-"_s, u"\\-"_s) + u"\\fR"_s),
                      qPrintable(option.name));
