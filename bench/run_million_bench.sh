@@ -19,13 +19,9 @@ bin=$(realpath "${1:?usage: run_million_bench.sh BIN_DIR [RUNS] [USERS]}")
 runs=${2:-3}
 users=${3:-1000000}
 work=$(mktemp -d /tmp/orb-bench.XXXXXX)
-schema=orb_bench_$$
+source bench/postgres_schema.sh
 cleanup() {
-    if [ -n "${pg_dir:-}" ]; then
-        bash scripts/postgres.sh stop "$pg_dir"
-    elif [ -n "${ORB_TEST_POSTGRES_URL:-}" ]; then
-        psql -q "$ORB_TEST_POSTGRES_URL" -c "DROP SCHEMA IF EXISTS $schema CASCADE" >/dev/null 2>&1 || true
-    fi
+    bench_postgres_stop
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -38,14 +34,7 @@ echo "seeding $users users in SQLite..." >&2
 "$bin/store_bench_seed" "$big" "$users"
 "$bin/store_bench_seed" "$small" 9
 
-if [ -z "${ORB_TEST_POSTGRES_URL:-}" ]; then
-    pg_dir=$(mktemp -d /tmp/orb-pg.XXXXXX)
-    eval "$(bash scripts/postgres.sh start "$pg_dir")"
-fi
-psql -q "$ORB_TEST_POSTGRES_URL" -c "CREATE SCHEMA $schema" >/dev/null
-separator='?'
-[[ "$ORB_TEST_POSTGRES_URL" == *\?* ]] && separator='&'
-shared="${ORB_TEST_POSTGRES_URL}${separator}options=-csearch_path%3D$schema"
+bench_postgres_start
 echo "seeding $users users in PostgreSQL..." >&2
 "$bin/store_bench_seed" "$shared" "$users"
 

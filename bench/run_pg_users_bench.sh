@@ -12,27 +12,14 @@ cd "$(dirname "$0")/.."
 bin=$(realpath "${1:?usage: run_pg_users_bench.sh BIN_DIR [RUNS]}")
 runs=${2:-9}
 work=$(mktemp -d /tmp/orb-bench.XXXXXX)
-schema=orb_bench_$$
+source bench/postgres_schema.sh
 cleanup() {
-    if [ -n "${pg_dir:-}" ]; then
-        bash scripts/postgres.sh stop "$pg_dir"
-    elif [ -n "${ORB_TEST_POSTGRES_URL:-}" ]; then
-        psql -q "$ORB_TEST_POSTGRES_URL" -c "DROP SCHEMA IF EXISTS $schema CASCADE" >/dev/null 2>&1 || true
-    fi
+    bench_postgres_stop
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-if [ -z "${ORB_TEST_POSTGRES_URL:-}" ]; then
-    # In a folder of its own: the server's user must reach it.
-    pg_dir=$(mktemp -d /tmp/orb-pg.XXXXXX)
-    postgres=$(bash scripts/postgres.sh start "$pg_dir")
-    eval "$postgres"
-fi
-psql -q "$ORB_TEST_POSTGRES_URL" -c "CREATE SCHEMA $schema" >/dev/null
-separator='?'
-[[ "$ORB_TEST_POSTGRES_URL" == *\?* ]] && separator='&'
-shared="${ORB_TEST_POSTGRES_URL}${separator}options=-csearch_path%3D$schema"
+bench_postgres_start
 file="$work/users.sqlite"
 
 "$bin/store_bench_seed" "$file" 100000
