@@ -152,7 +152,7 @@ private slots:
     void loadFillsTheListAndSelectsTheFirstUser() {
         auto window = openAs(1);
         QCOMPARE(window->ListCount(), 5);
-        const orb::UserListItem& third = window->ListItem(3);
+        const orb::UserListItem third = window->ListItem(3);
         QCOMPARE(third.text, u"bob"_s);
         QCOMPARE(third.subItem, u"出纳"_s);
         QCOMPARE(third.key(), u"U3"_s);

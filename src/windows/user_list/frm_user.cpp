@@ -215,24 +215,22 @@ void frmUser::Form_Resize() {
 void frmUser::LoadUserList(const QString& nameToSelect) {
     cUserMgr mgr;
     if (const RecordsetPtr users = mgr.GetUsers(0, QString())) {
-        QList<UserListItem> items;
+        UserListRows rows;
         int toSelect = 0;
         for (; !users->isEOF(); users->movenext()) {
             const int32_t id = CLng(users->fields(u"FUserID"_s));
-            UserListItem item;
-            item.id = id;
-            item.text = CStr(users->fields(u"FName"_s));
-            item.tag = CStr(users->fields(u"FType"_s));
-            item.subItem = CStr(users->fields(u"FDescription"_s));
+            const QString name = CStr(users->fields(u"FName"_s));
+            QString description = CStr(users->fields(u"FDescription"_s));
             if (id == kAdministrator) {
-                item.subItem = GetLangText(item.subItem);
+                description = GetLangText(description);
             }
-            if (trimmedEquals(item.text, nameToSelect)) {
-                toSelect = int(items.size()) + 1;
+            if (trimmedEquals(name, nameToSelect)) {
+                toSelect = int(rows.size()) + 1;
             }
-            items.append(std::move(item));
+            rows.append(id, name, description, CStr(users->fields(u"FType"_s)));
         }
-        m_items->setItems(std::move(items));
+        rows.squeeze();
+        m_items->setRows(std::move(rows));
         if (toSelect > 0) {
             SelectPosition(toSelect);
         }
@@ -402,7 +400,7 @@ void frmUser::ABar_ToolClick(const QString& toolName) {
 
 void frmUser::selectUserOrFirst(int32_t userID) {
     for (int position = 1; position <= ListCount(); ++position) {
-        if (m_items->item(position - 1).id == userID) {
+        if (m_items->rows().id(position - 1) == userID) {
             SelectPosition(position);
             return;
         }
@@ -429,11 +427,11 @@ void frmUser::runHandler(const std::function<void()>& handler) {
 
 int frmUser::ListCount() const { return m_items ? m_items->count() : 0; }
 
-const UserListItem& frmUser::ListItem(int position) const {
+UserListItem frmUser::ListItem(int position) const {
     if (position < 1 || position > ListCount()) {
         throw AutomationError(ErrorNumber::IndexOutOfBounds);
     }
-    return m_items->item(position - 1);
+    return m_items->rows().item(position - 1);
 }
 
 int frmUser::SelectedPosition() const {

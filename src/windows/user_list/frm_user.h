@@ -47,7 +47,7 @@ public:
     // The list as shown: item count, the item at a position (from 1), and the selected
     // item's position (0 when none is selected).
     int ListCount() const;
-    const UserListItem& ListItem(int position) const;
+    UserListItem ListItem(int position) const;
     int SelectedPosition() const;
     void SelectPosition(int position);
 

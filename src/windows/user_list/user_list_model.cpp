@@ -2,9 +2,9 @@
 
 namespace orb {
 
-void UserListModel::setItems(QList<UserListItem> items) {
+void UserListModel::setRows(UserListRows rows) {
     beginResetModel();
-    m_items = std::move(items);
+    m_rows = std::move(rows);
     endResetModel();
 }
 
@@ -23,8 +23,9 @@ QVariant UserListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) {
         return {};
     }
-    const UserListItem& row = m_items.at(index.row());
-    return index.column() == 0 ? row.text : row.subItem;
+    // Made for the few rows on screen only.
+    return index.column() == 0 ? m_rows.name(index.row()).toString()
+                               : m_rows.description(index.row()).toString();
 }
 
 QVariant UserListModel::headerData(int section, Qt::Orientation orientation, int role) const {

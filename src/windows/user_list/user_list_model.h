@@ -1,23 +1,11 @@
 #pragma once
 
-#include <cstdint>
-
 #include <QAbstractTableModel>
-#include <QList>
 #include <QString>
 
-namespace orb {
+#include "windows/user_list/user_list_rows.h"
 
-// One user in the list: the key ("U" and the id), the name, the description and the user's
-// type. The id is kept as a number and the key made when asked, so a long list is quick to
-// fill.
-struct UserListItem {
-    int32_t id = 0;
-    QString key() const { return QStringLiteral("U") + QString::number(id); }
-    QString text;
-    QString subItem;
-    QString tag;
-};
+namespace orb {
 
 // The rows of the user list as a two-column model: name and description. A model over the
 // rows keeps a list of many thousands of users fast to fill.
@@ -27,9 +15,9 @@ class UserListModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    void setItems(QList<UserListItem> items);
-    const UserListItem& item(int row) const { return m_items.at(row); }
-    int count() const { return int(m_items.size()); }
+    void setRows(UserListRows rows);
+    const UserListRows& rows() const { return m_rows; }
+    int count() const { return int(m_rows.size()); }
 
     void setColumnTitle(int column, const QString& title);
 
@@ -39,7 +27,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    QList<UserListItem> m_items;
+    UserListRows m_rows;
     QString m_titles[2];
 };
 
