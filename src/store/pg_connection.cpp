@@ -1,5 +1,6 @@
 #include "store/pg_connection.h"
 
+#include <algorithm>
 #include <libpq-fe.h>
 #include <optional>
 #include <vector>
@@ -80,6 +81,10 @@ bool succeeded(const PGresult* result) {
     return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
 }
 
+// Rows a streaming statement fetches at a time: a few megabytes at most, and few enough round
+// trips that reading through a cursor costs no more than reading the result whole.
+constexpr int kRowsPerFetch = 20000;
+
 // The server's notices (a table that already exists, ...) are not the user's business.
 void ignoreNotice(void*, const char*) {}
 
@@ -89,10 +94,14 @@ class PgStatement final : public Statement {
 public:
     PgStatement(std::shared_ptr<PgConnection> connection, QByteArray sql)
         : m_connection(std::move(connection)), m_sql(std::move(sql)) {}
+    ~PgStatement() override { closeCursor(); }
+    PgStatement(const PgStatement&) = delete;
+    PgStatement& operator=(const PgStatement&) = delete;
 
     void bind(int parameter, const SqlValue& value) override;
     bool step() override;
     void reset() override {
+        closeCursor();
         m_result.reset();
         m_row = -1;
     }
@@ -115,13 +124,20 @@ private:
                               PQgetlength(m_result.get(), m_row, column));
     }
 
+    bool fetchNext();
+    void closeCursor() noexcept;
+
     std::shared_ptr<PgConnection> m_connection;
     QByteArray m_sql;
     std::vector<std::optional<QByteArray>> m_parameters;
-    // The statement's rows, read whole when it runs: the connection is free again at once, so
-    // a list being read never stands in the way of the next call.
+    // The statement's rows, read whole when it runs, or on a streaming connection the chunk
+    // fetched last. Either way the connection is free between calls, so a list being read
+    // never stands in the way of the next statement.
     Result m_result;
     int m_row = -1;
+    // The open cursor on a streaming connection, and the read transaction it lives in.
+    QByteArray m_cursor;
+    quint64 m_cursorTransaction = 0;
 };
 
 class PgConnection final : public Connection, public std::enable_shared_from_this<PgConnection> {
@@ -152,6 +168,18 @@ public:
     Result run(const QByteArray& sql,
                const std::vector<std::optional<QByteArray>>& parameters = {});
 
+    bool streamsRows() const { return m_settings.streamRows; }
+    // Declares a cursor over the query, in the read transaction all open cursors share (begun
+    // with the first): answers its name, and the transaction's number for closeCursor().
+    std::pair<QByteArray, quint64> declareCursor(
+        const QByteArray& sql, const std::vector<std::optional<QByteArray>>& parameters);
+    // The cursor's next chunk. A full chunk asks the server for the one after it at once, so
+    // the server prepares it while the caller reads this one.
+    Result fetch(const QByteArray& cursor);
+    // Closes the cursor, and ends the read transaction with the last one. A cursor whose
+    // transaction is already over (an error, a lost connection) needs nothing.
+    void closeCursor(const QByteArray& cursor, quint64 transaction) noexcept;
+
     [[noreturn]] void fail(StoreError kind, ConstraintKind constraint,
                            const QString& message) const {
         throw EngineFailure(m_location, Engine::Postgres, kind, constraint, message);
@@ -159,6 +187,9 @@ public:
 
 private:
     Result send(const QByteArray& sql, const std::vector<std::optional<QByteArray>>& parameters);
+    // Takes in the chunk asked for ahead, if one is on its way, and keeps it for its cursor:
+    // the connection is then free for the next command.
+    void settle() noexcept;
     [[noreturn]] void fail(const PGresult* result);
     void reconnect();
 
@@ -166,6 +197,13 @@ private:
     PGconn* m_connection;
     ConnectionSettings m_settings;
     bool m_inTransaction = false;
+    int m_openCursors = 0;
+    quint64 m_cursorTransaction = 0;
+    quint64 m_cursorsDeclared = 0;
+    // The cursor whose next chunk is on its way, and chunks taken in before their cursor
+    // asked for them (another statement needed the connection).
+    QByteArray m_fetchAhead;
+    std::vector<std::pair<QByteArray, Result>> m_fetched;
 };
 
 void PgStatement::bind(int parameter, const SqlValue& value) {
@@ -193,11 +231,45 @@ void PgStatement::bind(int parameter, const SqlValue& value) {
 }
 
 bool PgStatement::step() {
-    if (!m_result) {
-        m_result = m_connection->run(m_sql, m_parameters);
+    if (!m_connection->streamsRows()) {
+        if (!m_result) {
+            m_result = m_connection->run(m_sql, m_parameters);
+        }
+        ++m_row;
+        return m_row < PQntuples(m_result.get());
+    }
+    if (!m_result && m_cursor.isEmpty()) {
+        std::tie(m_cursor, m_cursorTransaction) = m_connection->declareCursor(m_sql, m_parameters);
+        return fetchNext();
     }
     ++m_row;
-    return m_row < PQntuples(m_result.get());
+    if (m_row < PQntuples(m_result.get())) {
+        return true;
+    }
+    // A short chunk was the last one.
+    if (m_cursor.isEmpty() || PQntuples(m_result.get()) < kRowsPerFetch) {
+        closeCursor();
+        return false;
+    }
+    return fetchNext();
+}
+
+bool PgStatement::fetchNext() {
+    m_result.reset();  // the chunk read before is not needed while the next one arrives
+    m_result = m_connection->fetch(m_cursor);
+    m_row = 0;
+    if (PQntuples(m_result.get()) > 0) {
+        return true;
+    }
+    closeCursor();
+    return false;
+}
+
+void PgStatement::closeCursor() noexcept {
+    if (!m_cursor.isEmpty()) {
+        m_connection->closeCursor(m_cursor, m_cursorTransaction);
+        m_cursor.clear();
+    }
 }
 
 ValueKind PgStatement::kind(int column) const {
@@ -263,6 +335,7 @@ Result PgConnection::run(const QByteArray& sql,
     // server dropped the connection since the last call (a restart, an administrator), it
     // runs again on a new connection. Inside a transaction the work so far is gone with the
     // connection, and the call fails.
+    settle();
     if (!m_inTransaction && PQstatus(m_connection) == CONNECTION_BAD) {
         reconnect();
     }
@@ -277,7 +350,85 @@ Result PgConnection::run(const QByteArray& sql,
     return result;
 }
 
+std::pair<QByteArray, quint64> PgConnection::declareCursor(
+    const QByteArray& sql, const std::vector<std::optional<QByteArray>>& parameters) {
+    if (m_openCursors == 0) {
+        // Read committed: each cursor sees the store as it was when it was declared, and a
+        // statement run while another list is still open sees every change committed since.
+        run("BEGIN READ ONLY");
+        m_inTransaction = true;
+        ++m_cursorTransaction;
+    }
+    const QByteArray name = "orb_rows_" + QByteArray::number(++m_cursorsDeclared);
+    try {
+        run("DECLARE " + name + " NO SCROLL CURSOR FOR " + sql, parameters);
+    } catch (...) {
+        if (m_openCursors == 0) {
+            rollback();
+        }
+        throw;
+    }
+    ++m_openCursors;
+    return {name, m_cursorTransaction};
+}
+
+Result PgConnection::fetch(const QByteArray& cursor) {
+    const QByteArray fetchSql =
+        "FETCH FORWARD " + QByteArray::number(kRowsPerFetch) + " FROM " + cursor;
+    if (m_fetchAhead == cursor) {
+        settle();
+    }
+    Result result;
+    const auto fetched = std::find_if(m_fetched.begin(), m_fetched.end(),
+                                      [&](const auto& chunk) { return chunk.first == cursor; });
+    if (fetched != m_fetched.end()) {
+        result = std::move(fetched->second);
+        m_fetched.erase(fetched);
+        if (!succeeded(result.get())) {
+            fail(result.get());
+        }
+    } else {
+        result = run(fetchSql);
+    }
+    if (PQntuples(result.get()) == kRowsPerFetch && PQsendQuery(m_connection, fetchSql) == 1) {
+        m_fetchAhead = cursor;
+    }
+    return result;
+}
+
+void PgConnection::settle() noexcept {
+    if (m_fetchAhead.isEmpty()) {
+        return;
+    }
+    Result chunk(PQgetResult(m_connection));
+    while (PGresult* rest = PQgetResult(m_connection)) {
+        PQclear(rest);
+    }
+    m_fetched.emplace_back(std::move(m_fetchAhead), std::move(chunk));
+    m_fetchAhead.clear();
+}
+
+void PgConnection::closeCursor(const QByteArray& cursor, quint64 transaction) noexcept {
+    settle();
+    std::erase_if(m_fetched, [&](const auto& chunk) { return chunk.first == cursor; });
+    if (!m_inTransaction || transaction != m_cursorTransaction || m_openCursors == 0) {
+        return;
+    }
+    if (--m_openCursors > 0) {
+        PQclear(PQexec(m_connection, ("CLOSE " + cursor).constData()));
+        return;
+    }
+    // Only reads were done: ending the transaction either way closes the cursor.
+    PQclear(PQexec(m_connection, "COMMIT"));
+    m_inTransaction = false;
+}
+
 void PgConnection::fail(const PGresult* result) {
+    if (m_openCursors > 0) {
+        // A failed statement ends the read transaction, and the cursors in it with it.
+        rollback();
+        m_openCursors = 0;
+    }
     if (PQstatus(m_connection) == CONNECTION_BAD) {
         // The server rolled back whatever was open.
         m_inTransaction = false;
@@ -327,6 +478,8 @@ void PgConnection::commit() {
 }
 
 void PgConnection::rollback() noexcept {
+    settle();
+    m_fetched.clear();
     if (m_inTransaction && PQstatus(m_connection) == CONNECTION_OK) {
         PQclear(PQexec(m_connection, "ROLLBACK"));
     }

@@ -77,6 +77,10 @@ struct ConnectionSettings {
     bool create = true;
     // Refuse every change on this connection (for connections that only serve cursors).
     bool queryOnly = false;
+    // Deliver each statement's rows a chunk at a time (PostgreSQL, through a cursor in a
+    // read-only transaction), so a long list is never held whole in memory. For a connection
+    // that only reads; an SQLite statement always steps through its rows.
+    bool streamRows = false;
 };
 
 // A prepared statement. Parameters are written $1, $2, ... in the SQL text and bound by that

@@ -26,15 +26,14 @@ Store::Store(StoreOptions options)
 }
 
 std::shared_ptr<Connection> Store::openReadConnection() const {
-    // A PostgreSQL statement's rows are read whole when it runs, so lists can share the
-    // connection: a workstation holds one connection to the server, not two.
-    if (m_connection->engine() == Engine::Postgres) {
-        return m_connection;
-    }
-    return OpenConnection(
-        m_options.location,
-        ConnectionSettings{
-            .busyTimeout = m_options.busyTimeout, .create = false, .queryOnly = true});
+    // Lists are read on a connection of their own, a chunk at a time, while changes go
+    // through the main one: a list of a million users is neither held whole nor in the way
+    // of the next change.
+    return OpenConnection(m_options.location,
+                          ConnectionSettings{.busyTimeout = m_options.busyTimeout,
+                                             .create = false,
+                                             .queryOnly = true,
+                                             .streamRows = true});
 }
 
 void Store::checkNotNewer(int version) const {

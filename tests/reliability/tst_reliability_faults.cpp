@@ -375,15 +375,17 @@ void TestReliabilityFaults::aConnectionTheServerDroppedIsMadeAgainAtTheNextCall(
     const auto users = store.users();
     QCOMPARE(newUser(*users, u"before"_s), int16_t(0));
 
-    // As a server restart or an administrator does: the server ends the session.
+    // As a server restart or an administrator does: the server ends the sessions, the one
+    // changes go through and the one lists are read on.
     const auto administrator = store.inspect();
     QCOMPARE(countOf(*administrator,
                      u"SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity"
                      u" WHERE application_name = current_setting('application_name')"
                      u" AND pid <> pg_backend_pid()"),
-             1);
+             2);
 
     QCOMPARE(userNames(*users), (QList<Variant>{u"admin"_s, u"before"_s}));
+    // Only the list connection was needed, and made again, since.
     QCOMPARE(countOf(*administrator,
                      u"SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity"
                      u" WHERE application_name = current_setting('application_name')"

@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include "store/open_connection.h"
 #include "store/store_recordset.h"
 #include "store_test_support.h"
 
@@ -38,6 +39,10 @@ private slots:
     void rowsComeInTheStatementsOrder();
     void anEmptyResultIsAtItsEndAtOnce();
     void aStatementRunsAgainAfterReset();
+    void aLongListComesWholeAndInOrder();
+    void listsReadTogetherEachKeepTheirPlace();
+    void aListLeftHalfReadFreesTheConnection();
+    void anErrorHalfWayThroughAListIsReported();
 };
 
 void TestStoreRecordset::convertsAColumnByWhatTheEngineHolds_data() {
@@ -155,6 +160,104 @@ void TestStoreRecordset::aStatementRunsAgainAfterReset() {
     const auto rows =
         std::make_shared<StoreRecordset>(connection->prepare(u"SELECT n FROM t ORDER BY n"));
     QCOMPARE(orb::test::ReadColumn(rows, u"n"_s), (QList<Variant>{int32_t(4), int32_t(5)}));
+}
+
+namespace {
+
+// The numbers 1 to last, one per row, in both engines' SQL; the value at failAt (if any)
+// cannot be computed, so the statement fails when it reaches that row.
+QString numbersUpTo(int last, int failAt = 0) {
+    const QString value =
+        failAt == 0
+            ? u"n"_s
+            : u"CASE WHEN n < %1 THEN n ELSE abs(-9223372036854775807 + (%2 - n)) END"_s.arg(failAt)
+                  .arg(failAt - 1);
+    return u"WITH RECURSIVE g(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM g WHERE n < %1)"
+           u" SELECT %2 AS v FROM g"_s.arg(last)
+               .arg(value);
+}
+
+// A store's connection for lists, as the services open it: rows come a chunk at a time.
+struct ListReader {
+    orb::test::TemporaryStore store;
+    std::shared_ptr<orb::store::Connection> writer = store.scratch();
+    std::shared_ptr<orb::store::Connection> reader = orb::store::OpenConnection(
+        store.location(), {.create = false, .queryOnly = true, .streamRows = true});
+};
+
+}  // namespace
+
+// More rows than one chunk holds, several times over: none lost or repeated at the seams.
+void TestStoreRecordset::aLongListComesWholeAndInOrder() {
+    ListReader lists;
+    const auto statement = lists.reader->prepare(numbersUpTo(65001));
+    int64_t expected = 0;
+    while (statement->step()) {
+        QCOMPARE(statement->integer(0), ++expected);
+    }
+    QCOMPARE(expected, 65001);
+}
+
+void TestStoreRecordset::listsReadTogetherEachKeepTheirPlace() {
+    ListReader lists;
+    lists.writer->execute(u"CREATE TABLE t (n INTEGER)");
+    lists.writer->execute(u"INSERT INTO t VALUES (1), (2)");
+    const auto outer = lists.reader->prepare(numbersUpTo(45000));
+    for (int64_t n = 1; n <= 30000; ++n) {
+        QVERIFY(outer->step());
+        QCOMPARE(outer->integer(0), n);
+    }
+    {
+        const auto inner = lists.reader->prepare(u"SELECT n FROM t ORDER BY n");
+        QVERIFY(inner->step());
+        QCOMPARE(inner->integer(0), 1);
+        // Dropped half-read while the outer list is still open.
+    }
+    const auto other = lists.reader->prepare(u"SELECT count(*) FROM t");
+    QVERIFY(other->step());
+    QCOMPARE(other->integer(0), 2);
+    QVERIFY(!other->step());
+    for (int64_t n = 30001; n <= 45000; ++n) {
+        QVERIFY(outer->step());
+        QCOMPARE(outer->integer(0), n);
+    }
+    QVERIFY(!outer->step());
+}
+
+// A caller that stops reading a list does not keep the store from changing, nor the
+// connection from seeing the change.
+void TestStoreRecordset::aListLeftHalfReadFreesTheConnection() {
+    ListReader lists;
+    lists.writer->execute(u"CREATE TABLE t (n INTEGER)");
+    {
+        const auto statement = lists.reader->prepare(numbersUpTo(45000));
+        QVERIFY(statement->step());
+    }
+    lists.writer->execute(u"INSERT INTO t VALUES (7)");
+    const auto after = lists.reader->prepare(u"SELECT n FROM t");
+    QVERIFY(after->step());
+    QCOMPARE(after->integer(0), 7);
+    QVERIFY(!after->step());
+}
+
+void TestStoreRecordset::anErrorHalfWayThroughAListIsReported() {
+    ListReader lists;
+    const auto failing = lists.reader->prepare(numbersUpTo(45000, 30000));
+    int64_t read = 0;
+    const auto error = ErrorOf([&] {
+        while (failing->step()) {
+            QCOMPARE(failing->integer(0), ++read);
+        }
+    });
+    QVERIFY(error);
+    QVERIFY2(read < 30000, qPrintable(QString::number(read)));
+    // The connection reads the next list as if nothing had happened.
+    const auto next = lists.reader->prepare(numbersUpTo(25000));
+    int64_t count = 0;
+    while (next->step()) {
+        ++count;
+    }
+    QCOMPARE(count, 25000);
 }
 
 QTEST_GUILESS_MAIN(TestStoreRecordset)

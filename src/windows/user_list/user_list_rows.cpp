@@ -30,8 +30,7 @@ uint16_t UserListRows::tagIndex(QStringView tag) {
     return uint16_t(m_tags.size() - 1);
 }
 
-void UserListRows::append(int32_t id, QStringView name, QStringView description,
-                          QStringView tag) {
+void UserListRows::append(int32_t id, QStringView name, QStringView description, QStringView tag) {
     Row row{m_text.size(), id, lengthOf(name), lengthOf(description), tagIndex(tag)};
     m_text.append(name);
     m_text.append(description);
