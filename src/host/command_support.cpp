@@ -9,17 +9,13 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace orb::host {
 
-namespace {
-
-Variant optionalField(const Recordset& rows, const QString& name) {
+Variant OptionalField(const Recordset& rows, const QString& name) {
     try {
         return rows.fields(name);
     } catch (const AutomationError&) {
         return Variant();
     }
 }
-
-}  // namespace
 
 UserRow ReadUserRow(const Recordset& users, UserFields fields) {
     UserRow row;
@@ -33,11 +29,11 @@ UserRow ReadUserRow(const Recordset& users, UserFields fields) {
     if (fields == UserFields::Listed) {
         return row;
     }
-    row.acctAuth = CBool(optionalField(users, u"FAcctAuth"_s));
-    row.creator = optionalField(users, u"FCreator"_s);
-    row.createTime = optionalField(users, u"FcreateTime"_s);
-    row.lastUpdatedUser = optionalField(users, u"FLastUpdatedUser"_s);
-    row.lastUpdatedTime = optionalField(users, u"FLastUpdatedTime"_s);
+    row.acctAuth = CBool(OptionalField(users, u"FAcctAuth"_s));
+    row.creator = OptionalField(users, u"FCreator"_s);
+    row.createTime = OptionalField(users, u"FcreateTime"_s);
+    row.lastUpdatedUser = OptionalField(users, u"FLastUpdatedUser"_s);
+    row.lastUpdatedTime = OptionalField(users, u"FLastUpdatedTime"_s);
     return row;
 }
 

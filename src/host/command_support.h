@@ -34,6 +34,9 @@ struct UserRow {
     Variant lastUpdatedTime;
 };
 
+// The named field of the current row, or Empty where the rows have no such field.
+Variant OptionalField(const Recordset& rows, const QString& name);
+
 // Which fields of a user row to read: those the table of users shows, or all.
 enum class UserFields { Listed, All };
 

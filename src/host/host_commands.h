@@ -60,6 +60,7 @@ int RunUnregister(const HostOptions& options, CommandSession& session);
 // The description as the windows show it: the built-in administrator's through the
 // localized-text lookup.
 QString DisplayedDescription(const UserRow& user);
+QString DisplayedDescription(int32_t id, const QString& description);
 
 // What a non-zero answer of NewUser or UpdateUser means, as one line.
 QString SaveRefusalText(int16_t answer, const QString& userName);

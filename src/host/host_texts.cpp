@@ -6,8 +6,12 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace orb::host {
 
+QString DisplayedDescription(int32_t id, const QString& description) {
+    return id == 1 ? GetLangText(description) : description;
+}
+
 QString DisplayedDescription(const UserRow& user) {
-    return user.id == 1 ? GetLangText(user.description) : user.description;
+    return DisplayedDescription(user.id, user.description);
 }
 
 QString SaveRefusalText(int16_t answer, const QString& userName) {

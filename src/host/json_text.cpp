@@ -1,73 +1,125 @@
 #include "host/json_text.h"
 
+#include <algorithm>
 #include <charconv>
-#include <iterator>
+
+#include <QIODevice>
 
 namespace orb::host {
 
-void AppendJsonString(std::u16string& out, QStringView text) {
-    static constexpr char16_t kHex[] = u"0123456789abcdef";
-    out += u'"';
-    qsizetype plain = 0;  // start of the run of characters written as they are
+char* JsonBuffer::reserve(qsizetype n) {
+    if (m_size + n > m_capacity) {
+        const qsizetype capacity = std::max({qsizetype(4096), m_capacity * 2, m_size + n});
+        auto grown = std::make_unique<char[]>(std::size_t(capacity));
+        std::copy_n(m_data.get(), m_size, grown.get());
+        m_data = std::move(grown);
+        m_capacity = capacity;
+    }
+    return m_data.get() + m_size;
+}
+
+void AppendJsonString(JsonBuffer& out, QStringView text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    // Six bytes a character at most (an escape), and the quotes.
+    char* const start = out.reserve(6 * text.size() + 2);
+    char* at = start;
+    *at++ = '"';
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c >= 0x20 && c != u'"' && c != u'\\') {
+        const char32_t c = text[i].unicode();
+        if (c >= 0x20 && c < 0x80 && c != u'"' && c != u'\\') {
+            *at++ = char(c);
             continue;
         }
-        Append(out, text.mid(plain, i - plain));
-        plain = i + 1;
+        if (c >= 0x80 && !QChar::isSurrogate(c)) {
+            if (c < 0x800) {
+                *at++ = char(0xC0 | (c >> 6));
+            } else {
+                *at++ = char(0xE0 | (c >> 12));
+                *at++ = char(0x80 | ((c >> 6) & 0x3F));
+            }
+            *at++ = char(0x80 | (c & 0x3F));
+            continue;
+        }
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            const char32_t point = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
+            *at++ = char(0xF0 | (point >> 18));
+            *at++ = char(0x80 | ((point >> 12) & 0x3F));
+            *at++ = char(0x80 | ((point >> 6) & 0x3F));
+            *at++ = char(0x80 | (point & 0x3F));
+            continue;
+        }
+        *at++ = '\\';
         switch (c) {
             case u'"':
-                out += u"\\\"";
-                break;
             case u'\\':
-                out += u"\\\\";
+                *at++ = char(c);
                 break;
             case u'\b':
-                out += u"\\b";
+                *at++ = 'b';
                 break;
             case u'\f':
-                out += u"\\f";
+                *at++ = 'f';
                 break;
             case u'\n':
-                out += u"\\n";
+                *at++ = 'n';
                 break;
             case u'\r':
-                out += u"\\r";
+                *at++ = 'r';
                 break;
             case u'\t':
-                out += u"\\t";
+                *at++ = 't';
                 break;
-            default:
-                out += u"\\u00";
-                out += kHex[c >> 4];
-                out += kHex[c & 0xF];
+            default:  // another control character, or a surrogate without its partner
+                *at++ = 'u';
+                for (const int shift : {12, 8, 4, 0}) {
+                    *at++ = kHex[(c >> shift) & 0xF];
+                }
                 break;
         }
     }
-    Append(out, text.mid(plain));
-    out += u'"';
+    *at++ = '"';
+    out.advance(at - start);
 }
 
-void AppendJsonNumber(std::u16string& out, int64_t value) {
-    char digits[24];
-    const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
-    out.append(digits, end);
+void AppendJsonNumber(JsonBuffer& out, int64_t value) {
+    constexpr qsizetype kDigits = 20;  // and a sign
+    char* const start = out.reserve(kDigits + 1);
+    out.advance(std::to_chars(start, start + kDigits + 1, value).ptr - start);
 }
 
-void AppendJsonValue(std::u16string& out, const Variant& value) {
+void AppendJsonValue(JsonBuffer& out, const Variant& value) {
     switch (value.type()) {
         case VariantType::Empty:
         case VariantType::Null:
-            out += u"null";
+            out.append("null");
             break;
         case VariantType::Integer:
         case VariantType::Long:
             AppendJsonNumber(out, CLng(value));
             break;
         default:
-            AppendJsonString(out, CStr(value));
+            AppendJsonText(out, value);
             break;
+    }
+}
+
+void AppendJsonText(JsonBuffer& out, const Variant& value) {
+    // A text is read in place: copying each of millions of texts costs more than writing it.
+    if (const auto* text = std::get_if<QString>(&value.storage())) {
+        AppendJsonString(out, *text);
+    } else {
+        AppendJsonString(out, CStr(value));
+    }
+}
+
+void WriteUtf8(QTextStream& out, QByteArrayView text) {
+    if (QIODevice* device = out.device()) {
+        out.flush();
+        if (device->write(text.data(), text.size()) != text.size()) {
+            out.setStatus(QTextStream::WriteFailed);
+        }
+    } else {
+        out << QString::fromUtf8(text);
     }
 }
 

@@ -1,29 +1,61 @@
 #pragma once
 
 // JSON text written directly, for listings too long to build as a QJsonDocument: the same
-// characters QJsonDocument writes, without a document per row, into a UTF-16 buffer.
+// characters QJsonDocument writes, without a document per row, as UTF-8 into a buffer that
+// the caller hands on a chunk at a time.
 
-#include <string>
+#include <cstring>
+#include <memory>
 
+#include <QByteArrayView>
 #include <QStringView>
+#include <QTextStream>
 
 #include "automation/variant.h"
 
 namespace orb::host {
 
+// A growing byte buffer made for many small appends: a fixed piece is copied inline, and a
+// text reserves room for its worst case once, not byte by byte.
+class JsonBuffer {
+public:
+    template <std::size_t N>
+    void append(const char (&literal)[N]) {
+        std::memcpy(reserve(N - 1), literal, N - 1);
+        m_size += N - 1;
+    }
+    void append(char c) {
+        *reserve(1) = c;
+        ++m_size;
+    }
+    // Room for n more bytes at the end; write there, then advance by what was written.
+    char* reserve(qsizetype n);
+    void advance(qsizetype n) { m_size += n; }
+
+    qsizetype size() const { return m_size; }
+    QByteArrayView bytes() const { return {m_data.get(), m_size}; }
+    void clear() { m_size = 0; }
+
+private:
+    std::unique_ptr<char[]> m_data;
+    qsizetype m_size = 0;
+    qsizetype m_capacity = 0;
+};
+
 // The text as a JSON string, quoted and escaped as QJsonDocument escapes it.
-void AppendJsonString(std::u16string& out, QStringView text);
+void AppendJsonString(JsonBuffer& out, QStringView text);
 
 // A whole number, in decimal.
-void AppendJsonNumber(std::u16string& out, int64_t value);
+void AppendJsonNumber(JsonBuffer& out, int64_t value);
 
 // A field's value: null for Empty and Null, a number for an integer, else its text.
-void AppendJsonValue(std::u16string& out, const Variant& value);
+void AppendJsonValue(JsonBuffer& out, const Variant& value);
 
-// Appends the text (a plain std::u16string grows far faster than a QString, one piece at a
-// time).
-inline void Append(std::u16string& out, QStringView text) {
-    out.append(text.utf16(), std::size_t(text.size()));
-}
+// A field's value as text (CStr's), a JSON string; Null raises as CStr does.
+void AppendJsonText(JsonBuffer& out, const Variant& value);
+
+// Hands UTF-8 text to the stream: straight to its device when it has one (after what the
+// stream holds), else as text.
+void WriteUtf8(QTextStream& out, QByteArrayView text);
 
 }  // namespace orb::host

@@ -19,61 +19,57 @@ namespace {
 constexpr int kNameLimit = 30;
 constexpr int kDescriptionLimit = 100;
 
-// One member line of a user object as QJsonDocument indents it inside an array, with the
-// comma that follows every member but the last.
-void appendKey(std::u16string& out, std::u16string_view key) {
-    out += u"        \"";
-    out += key;
-    out += u"\": ";
-}
-void appendMember(std::u16string& out, std::u16string_view key, int64_t value) {
-    appendKey(out, key);
-    AppendJsonNumber(out, value);
-    out += u",\n";
-}
-void appendMember(std::u16string& out, std::u16string_view key, const QString& value) {
-    appendKey(out, key);
-    AppendJsonString(out, value);
-    out += u",\n";
-}
-void appendMember(std::u16string& out, std::u16string_view key, const Variant& value) {
-    appendKey(out, key);
-    AppendJsonValue(out, value);
-    out += u",\n";
-}
-
-// The users as one JSON array, in the layout QJsonDocument gives it (keys in its order),
-// handed to the stream a chunk at a time.
+// The users as one JSON array, one user object to a line, members in a fixed order (the
+// order QJsonDocument sorts them in), handed to the stream a chunk at a time. Each field is
+// written straight from the row, with the values ReadUserRow() would give.
 void writeUsersJson(const RecordsetPtr& users, QTextStream& out) {
-    constexpr std::size_t kChunk = 1 << 16;
-    std::u16string chunk;
-    chunk.reserve(kChunk + 4096);
-    chunk += u'[';
-    bool first = true;
-    for (; users && !users->isEOF(); users->movenext()) {
-        const UserRow row = ReadUserRow(*users);
-        chunk += first ? u"\n    {\n" : u",\n    {\n";
-        first = false;
-        appendMember(chunk, u"FAcctAuth", row.acctAuth ? 1 : 0);
-        appendMember(chunk, u"FCreator", row.creator);
-        appendMember(chunk, u"FDescription", DisplayedDescription(row));
-        appendMember(chunk, u"FForbidden", row.forbidden ? 1 : 0);
-        appendMember(chunk, u"FLastUpdatedTime", row.lastUpdatedTime);
-        appendMember(chunk, u"FLastUpdatedUser", row.lastUpdatedUser);
-        appendMember(chunk, u"FName", row.name);
-        appendMember(chunk, u"FSafeMode", row.safeMode);
-        appendMember(chunk, u"FType", row.type);
-        appendMember(chunk, u"FUserID", row.id);
-        appendMember(chunk, u"FcreateTime", row.createTime);
-        chunk.erase(chunk.size() - 2, 1);  // the last member takes no comma
-        chunk += u"    }";
+    constexpr qsizetype kChunk = 1 << 16;
+    JsonBuffer chunk;
+    chunk.append('[');
+    const auto flag = [&](const Variant& value) { chunk.append(CBool(value) ? '1' : '0'); };
+    for (bool first = true; users && !users->isEOF(); users->movenext(), first = false) {
+        const Recordset& row = *users;
+        const int32_t id = CLng(row.fields(u"FUserID"_s));
+        if (!first) {
+            chunk.append(",\n");
+        }
+        chunk.append("{\"FAcctAuth\":");
+        flag(OptionalField(row, u"FAcctAuth"_s));
+        chunk.append(",\"FCreator\":");
+        AppendJsonValue(chunk, OptionalField(row, u"FCreator"_s));
+        chunk.append(",\"FDescription\":");
+        const Variant description = row.fields(u"FDescription"_s);
+        if (description.isNull()) {
+            chunk.append("\"\"");
+        } else if (id == 1) {
+            AppendJsonString(chunk, DisplayedDescription(id, CStr(description)));
+        } else {
+            AppendJsonText(chunk, description);
+        }
+        chunk.append(",\"FForbidden\":");
+        flag(row.fields(u"FForbidden"_s));
+        chunk.append(",\"FLastUpdatedTime\":");
+        AppendJsonValue(chunk, OptionalField(row, u"FLastUpdatedTime"_s));
+        chunk.append(",\"FLastUpdatedUser\":");
+        AppendJsonValue(chunk, OptionalField(row, u"FLastUpdatedUser"_s));
+        chunk.append(",\"FName\":");
+        AppendJsonText(chunk, row.fields(u"FName"_s));
+        chunk.append(",\"FSafeMode\":");
+        AppendJsonNumber(chunk, CLng(row.fields(u"FSafeMode"_s)));
+        chunk.append(",\"FType\":");
+        AppendJsonText(chunk, row.fields(u"FType"_s));
+        chunk.append(",\"FUserID\":");
+        AppendJsonNumber(chunk, id);
+        chunk.append(",\"FcreateTime\":");
+        AppendJsonValue(chunk, OptionalField(row, u"FcreateTime"_s));
+        chunk.append('}');
         if (chunk.size() >= kChunk) {
-            out << QStringView(chunk);
+            WriteUtf8(out, chunk.bytes());
             chunk.clear();  // keeps its buffer
         }
     }
-    chunk += u"\n]\n";
-    out << QStringView(chunk);
+    chunk.append("]\n");
+    WriteUtf8(out, chunk.bytes());
     out.flush();
 }
 

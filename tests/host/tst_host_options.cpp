@@ -105,15 +105,17 @@ private slots:
         QTest::newRow("delete and C1") << u"\u007f\u0085\u009b"_s;
         QTest::newRow("line separator and BOM") << u"\u2028\ufeff"_s;
         QTest::newRow("beyond the first plane") << u"\U0001F600"_s;
+        QTest::newRow("surrogates without partner")
+            << (QString(QChar(0xD83D)) + u"a\""_s + QChar(0xDE00) + u"b"_s + QChar(0xD800));
         QTest::newRow("empty") << QString();
     }
 
     void jsonStringsAreWrittenAsQJsonDocumentWritesThem() {
         QFETCH(QString, text);
-        std::u16string written;
+        orb::host::JsonBuffer written;
         orb::host::AppendJsonString(written, text);
         const QByteArray expected = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-        QCOMPARE(QStringView(written).toUtf8(), expected.mid(1, expected.size() - 2));
+        QCOMPARE(written.bytes().toByteArray(), expected.mid(1, expected.size() - 2));
     }
 
     void refusals_data() {

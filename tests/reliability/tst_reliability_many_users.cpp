@@ -126,6 +126,15 @@ private slots:
                 QCOMPARE(user[u"FForbidden"_s].toInt(), number % 3 == 0 ? 1 : 0);
             }
         }
+        // One user to a line, so that line tools can take the list apart as well.
+        const QStringList lines = listed.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), kUsers);
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            QStringView line = lines.at(i);
+            line = line.mid(i == 0 ? 1 : 0).chopped(1);  // "[" before the first; "," or "]" after
+            const QJsonObject user = QJsonDocument::fromJson(line.toUtf8()).object();
+            QCOMPARE(user[u"FUserID"_s].toInt(), m_ids.at(i));
+        }
     }
 
     void theTableIsOneLineAUserInOrder() {
