@@ -10,6 +10,7 @@ packages=(
     libpq-dev postgresql
     clang libclang-rt-14-dev
     fonts-noto-cjk xvfb xauth xdotool
+    at-spi2-core python3-pyatspi dbus
     time hyperfine
     clang-format dpkg-dev file man-db
 )

@@ -31,6 +31,8 @@ run_suite() {
 run_suite default
 # The window on a real X display, driven by real key presses and clicks.
 bash tests/e2e/drive_window.sh build/bin
+# The windows read as a screen reader reads them, through the accessibility bus.
+bash tests/e2e/read_accessible_tree.sh build/bin
 # The Debian package, installed, used from /usr/bin and removed again.
 bash scripts/package_check.sh build
 
@@ -61,4 +63,5 @@ if [ "${ORB_SKIP_SANITIZERS:-0}" != 1 ]; then
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     run_suite sanitize
     bash tests/e2e/drive_window.sh build-asan/bin
+    bash tests/e2e/read_accessible_tree.sh build-asan/bin
 fi

@@ -503,5 +503,29 @@
         <source>打开此窗口后，其他管理员修改了该授权，本次修改未保存。现在显示的是当前的授权。</source>
         <translation>開啟此視窗後，其他管理員修改了該授權，本次修改未儲存。現在顯示的是目前的授權。</translation>
     </message>
+    <message>
+        <source>用户列表</source>
+        <translation>用戶列表</translation>
+    </message>
+    <message>
+        <source>菜单栏</source>
+        <translation>選單列</translation>
+    </message>
+    <message>
+        <source>工具栏</source>
+        <translation>工具列</translation>
+    </message>
+    <message>
+        <source>权限</source>
+        <translation>權限</translation>
+    </message>
+    <message>
+        <source>勾选的条目即授予该用户的权限</source>
+        <translation>勾選的條目即授予該用戶的權限</translation>
+    </message>
+    <message>
+        <source>更多工具</source>
+        <translation>更多工具</translation>
+    </message>
 </context>
 </TS>

@@ -503,5 +503,29 @@
         <source>打开此窗口后，其他管理员修改了该授权，本次修改未保存。现在显示的是当前的授权。</source>
         <translation>Another administrator changed this grant after this window was opened, so your changes were not saved. The current grant is shown now.</translation>
     </message>
+    <message>
+        <source>用户列表</source>
+        <translation>User list</translation>
+    </message>
+    <message>
+        <source>菜单栏</source>
+        <translation>Menu bar</translation>
+    </message>
+    <message>
+        <source>工具栏</source>
+        <translation>Toolbar</translation>
+    </message>
+    <message>
+        <source>权限</source>
+        <translation>Permissions</translation>
+    </message>
+    <message>
+        <source>勾选的条目即授予该用户的权限</source>
+        <translation>The checked entries are the permissions granted to the user</translation>
+    </message>
+    <message>
+        <source>更多工具</source>
+        <translation>More tools</translation>
+    </message>
 </context>
 </TS>

@@ -17,6 +17,7 @@
 #include "i18n/language.h"
 #include "text/input_rules.h"
 #include "text/space_trim.h"
+#include "windows/common/accessible_names.h"
 #include "windows/common/message_box.h"
 #include "windows/common/twips.h"
 #include "windows/user_info/key_press_filter.h"
@@ -143,6 +144,11 @@ void frmUserInfo::createControls() {
         button->setDefault(false);
     }
 
+    // Each label names its field, for screen readers as for the eye.
+    lblUserNam->setBuddy(txtUserName);
+    lblDescription->setBuddy(txtDescription);
+    Label1->setBuddy(txtPassword);
+
     setTabOrder(txtUserName, chkForbidden);
     setTabOrder(chkForbidden, chkAcctWarrant);
     setTabOrder(chkAcctWarrant, txtDescription);
@@ -180,6 +186,7 @@ void frmUserInfo::createControls() {
 
 void frmUserInfo::Form_Load() {
     LoadFrmTexts(this, nullptr);
+    NameFieldsByTheirLabels(this);
     fitToTexts();
     bResult = false;
     if (lEditFlag == 1) {

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "automation/object_factory.h"
@@ -154,6 +155,25 @@ void frmUser::ApplyWindowTexts() {
     applyStep([&] {
         m_items->setColumnTitle(0, GetLangText(u"用户名称"_s));
         m_items->setColumnTitle(1, GetLangText(u"用户描述"_s));
+    });
+    // The list and the bands have no label; a screen reader announces them by these.
+    applyStep([&] { lstUser->setAccessibleName(GetLangText(u"用户列表"_s)); });
+    applyStep([&] { ABar->menuBand()->setAccessibleName(GetLangText(u"菜单栏"_s)); });
+    applyStep([&] { ABar->toolBand()->setAccessibleName(GetLangText(u"工具栏"_s)); });
+    // The button a narrow tool band shows for the tools that do not fit.
+    applyStep([&] {
+        if (auto* more = ABar->toolBand()->findChild<QToolButton*>(u"qt_toolbar_ext_button"_s)) {
+            more->setAccessibleName(GetLangText(u"更多工具"_s));
+        }
+    });
+    // The tool band keeps the exit tool's built-in caption and tip; a screen reader still
+    // announces the tool in the window's language.
+    applyStep([&] {
+        QAction* exit = ABar->bandAction(u"Band1"_s, u"mnuExit"_s);
+        if (QWidget* button = ABar->toolBand()->widgetForAction(exit)) {
+            button->setAccessibleName(GetLangText(u"退出"_s));
+            button->setAccessibleDescription(GetLangText(u"退出"_s));
+        }
     });
     for (const auto& [tool, caption] :
          {std::pair{u"mnuAdd"_s, u"新增"_s}, std::pair{u"mnuProperties"_s, u"属性"_s},

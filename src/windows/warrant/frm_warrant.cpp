@@ -11,6 +11,7 @@
 #include "component/row_version.h"
 #include "i18n/language.h"
 #include "sys/product_path.h"
+#include "windows/common/accessible_names.h"
 #include "windows/common/message_box.h"
 #include "windows/common/twips.h"
 
@@ -89,6 +90,7 @@ void frmWarrant::createControls() {
     cboObjects->setObjectName(u"cboObjects"_s);
     cboObjects->setEditable(false);
     cboObjects->setGeometry(TwipsRect(1080, 120, 4575, 300));
+    lblObject->setBuddy(cboObjects);
     tvPurviews = new QTreeWidget(this);
     tvPurviews->setObjectName(u"tvPurviews"_s);
     tvPurviews->setGeometry(TwipsRect(120, 600, 5535, 4410));
@@ -122,6 +124,10 @@ void frmWarrant::createControls() {
 
 void frmWarrant::Form_Load() {
     LoadFrmTexts(this, nullptr);
+    NameFieldsByTheirLabels(this);
+    // The tree has no label of its own; a screen reader announces it by these.
+    tvPurviews->setAccessibleName(GetLangText(u"权限"_s));
+    tvPurviews->setAccessibleDescription(GetLangText(u"勾选的条目即授予该用户的权限"_s));
     const QScopedValueRollback opening(m_opening, true);
     try {
         LoadObjects();
