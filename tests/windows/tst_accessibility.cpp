@@ -19,9 +19,9 @@
 #include "i18n/language.h"
 #include "providers/help/register_help.h"
 #include "providers/register_providers.h"
+#include "providers/register_window_providers.h"
 #include "store/register_store.h"
 #include "store_test_support.h"
-#include "providers/register_window_providers.h"
 #include "windows/common/accessible_names.h"
 #include "windows/common/message_box.h"
 #include "windows/common/modal_show.h"
@@ -65,8 +65,8 @@ QList<std::pair<QWidget*, QString>> namedControls(QWidget* window) {
                                qobject_cast<QMenuBar*>(widget) != nullptr;
         // The tool band's button for tools that do not fit counts while hidden: a narrower
         // window shows it.
-        const bool shown = widget->isVisibleTo(window) ||
-                           widget->objectName() == u"qt_toolbar_ext_button"_s;
+        const bool shown =
+            widget->isVisibleTo(window) || widget->objectName() == u"qt_toolbar_ext_button"_s;
         if (reachable && shown) {
             controls.append({widget, accessibleName(widget)});
         }
@@ -203,8 +203,7 @@ private slots:
         useLanguage(language);
         auto window = openList();
         checkNamed(window.get(), language);
-        QCOMPARE(accessibleName(window->lstUser),
-                 orb::GetLangText(u"用户列表"_s));
+        QCOMPARE(accessibleName(window->lstUser), orb::GetLangText(u"用户列表"_s));
 
         window->lstUser->setFocus();
         QTest::keyClick(window->lstUser, Qt::Key_End);
@@ -280,8 +279,8 @@ private slots:
         QTest::keyClick(window->lstUser, Qt::Key_End);
         onDialog([](QDialog*) {});
         const auto focusIsOnTheSelection = [&](const char* after) {
-            QTRY_COMPARE_WITH_TIMEOUT(window->focusWidget(),
-                                      static_cast<QWidget*>(window->lstUser), 2000);
+            QTRY_COMPARE_WITH_TIMEOUT(window->focusWidget(), static_cast<QWidget*>(window->lstUser),
+                                      2000);
             QVERIFY2(window->SelectedPosition() > 0, after);
             QCOMPARE(window->lstUser->currentIndex().row(), window->SelectedPosition() - 1);
         };
