@@ -56,9 +56,9 @@ read_window() {  # language, title, file
 for language in chs en; do
     export ORB_LANG=$language
     if [ "$language" = chs ]; then
-        list_title='系统用户管理' dialog_title='用户属性 - bob'
+        list_title='系统用户管理' dialog_title='用户属性 - bob' cancel_key=alt+e  # 退出(E)
     else
-        list_title='System User Management' dialog_title='User Properties - bob'
+        list_title='System User Management' dialog_title='User Properties - bob' cancel_key=alt+c
     fi
     "${host[@]}" --user 1 2>"$work/stderr" &
     pid=$!
@@ -78,8 +78,12 @@ for language in chs en; do
     sleep 0.5
     read_window "$language" "$dialog_title" "$out_dir/user_properties.$language.txt"
 
-    xdotool key alt+e  # 退出(E)
-    sleep 0.4
+    xdotool key "$cancel_key"
+    for _ in $(seq 1 20); do
+        [ "$(xdotool search --onlyvisible --name "^$dialog_title\$" 2>/dev/null | wc -l)" -eq 0 ] &&
+            break
+        sleep 0.25
+    done
     xdotool key --window "$list" alt+u
     sleep 0.4
     xdotool key x
@@ -87,6 +91,7 @@ for language in chs en; do
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.25
     done
+    kill -0 "$pid" 2>/dev/null && fail "$language: the window did not close"
     status=0
     wait "$pid" || status=$?
     pid=""
