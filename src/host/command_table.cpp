@@ -75,6 +75,12 @@ const QList<CommandRow>& Commands() {
          Operator,
          RunGrants},
         {u"update-db"_s, None, {}, u"bring the store up to date"_s, Component, RunUpdateDb},
+        {u"backup"_s,
+         File,
+         {},
+         u"copy an SQLite store to the new FILE, consistently, while others keep writing"_s,
+         Operator,
+         RunBackup},
         {u"verify-password"_s,
          Name,
          {},
@@ -138,6 +144,9 @@ QString CommandSynopsis(const CommandRow& command) {
             break;
         case CommandArgument::NameOrId:
             parts << u"NAME|--id ID"_s;
+            break;
+        case CommandArgument::File:
+            parts << u"FILE"_s;
             break;
     }
     for (const QString& name : command.options) {

@@ -25,6 +25,7 @@ enum class CommandArgument {
     None,
     Name,      // one user NAME
     NameOrId,  // one user NAME, or --id ID instead
+    File,      // one FILE
 };
 
 // What a command needs before its handler runs.

@@ -56,11 +56,6 @@ ConstraintKind constraintOf(int code) {
     }
 }
 
-[[noreturn]] void raise(const QString& location, int code, const char* engineMessage) {
-    throw EngineFailure(location, Engine::Sqlite, classify(code), constraintOf(code),
-                        QString::fromUtf8(engineMessage));
-}
-
 class SqliteConnection;
 
 class SqliteStatement final : public Statement {
@@ -118,7 +113,9 @@ public:
     // A private copy the connection reads instead of the store, gone with the connection.
     void keepSnapshot(std::unique_ptr<QTemporaryDir> snapshot) { m_snapshot = std::move(snapshot); }
 
-    [[noreturn]] void fail(int code) const { raise(m_location, code, sqlite3_errmsg(m_db)); }
+    [[noreturn]] void fail(int code) const {
+        RaiseSqliteFailure(m_location, code, sqlite3_errmsg(m_db));
+    }
 
 private:
     QString m_location;
@@ -281,6 +278,11 @@ void createPrivately(const QString& path) {
 
 }  // namespace
 
+void RaiseSqliteFailure(const QString& location, int code, const char* engineMessage) {
+    throw EngineFailure(location, Engine::Sqlite, classify(code), constraintOf(code),
+                        QString::fromUtf8(engineMessage));
+}
+
 std::shared_ptr<Connection> OpenSqliteConnection(const QString& location,
                                                  const SqliteSettings& settings) {
     int flags =
@@ -314,7 +316,7 @@ std::shared_ptr<Connection> OpenSqliteConnection(const QString& location,
         const QByteArray message =
             db ? QByteArray(sqlite3_errmsg(db)) : QByteArray(sqlite3_errstr(rc));
         sqlite3_close_v2(db);
-        raise(location, rc, message.constData());
+        RaiseSqliteFailure(location, rc, message.constData());
     }
     auto connection = std::make_shared<SqliteConnection>(location, db);
     connection->keepSnapshot(std::move(snapshot));

@@ -15,4 +15,7 @@ using SqliteSettings = ConnectionSettings;
 std::shared_ptr<Connection> OpenSqliteConnection(const QString& location,
                                                  const SqliteSettings& settings);
 
+// Raises the EngineError for an SQLite result code, naming the store and quoting SQLite.
+[[noreturn]] void RaiseSqliteFailure(const QString& location, int code, const char* engineMessage);
+
 }  // namespace orb::store
