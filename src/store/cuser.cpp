@@ -1,6 +1,9 @@
 #include "store/cuser.h"
 
+#include <QJsonArray>
+
 #include "automation/runtime_error.h"
+#include "store/audit_trail.h"
 #include "store/store_recordset.h"
 #include "store/store_sql.h"
 #include "store/user_input.h"
@@ -30,6 +33,66 @@ void refuseLookAlike(Connection& connection, const QString& name, const QString&
             u"用户名称与已有用户的名称过于相似，请另选名称"_s +
                 u"：'%1' / '%2' (%3)"_s.arg(name, similar->text(1)).arg(similar->integer(0)));
     }
+}
+
+// A user's fields as the audit trail compares them; the password only as its hash.
+struct AuditedUser {
+    QString name;
+    QJsonObject fields;
+    QString hash;
+};
+
+std::optional<AuditedUser> auditedUser(Connection& connection, int64_t userId) {
+    const auto row = connection.prepare(sql::kSelectUserForAudit, {userId});
+    if (!row->step()) {
+        return std::nullopt;
+    }
+    return AuditedUser{row->text(0),
+                       QJsonObject{{u"FDescription"_s, row->text(1)},
+                                   {u"FForbidden"_s, qint64(row->integer(2))},
+                                   {u"FSafeMode"_s, qint64(row->integer(3))},
+                                   {u"FAcctAuth"_s, qint64(row->integer(4))},
+                                   {u"FType"_s, row->text(6)}},
+                       row->text(5)};
+}
+
+// Which fields a change made, each with its old and new value; for the password only that it
+// changed.
+QJsonObject changesBetween(const AuditedUser& before, const AuditedUser& after) {
+    QJsonObject changes;
+    for (auto field = after.fields.begin(); field != after.fields.end(); ++field) {
+        const QJsonValue old = before.fields.value(field.key());
+        if (old != field.value()) {
+            changes.insert(field.key(), QJsonObject{{u"old"_s, old}, {u"new"_s, field.value()}});
+        }
+    }
+    if (before.hash != after.hash) {
+        changes.insert(u"FPassword"_s, u"changed"_s);
+    }
+    return changes;
+}
+
+// The names of the object's entries a mask grants (every bit of the entry's own mask).
+QStringList entriesGranted(Connection& connection, int64_t objectId, int64_t mask) {
+    QStringList names;
+    const auto entries = connection.prepare(sql::kSelectEntryMasks, {objectId});
+    while (entries->step()) {
+        const int64_t entryMask = entries->integer(1);
+        if (entryMask != 0 && (mask & entryMask) == entryMask) {
+            names.append(entries->text(0));
+        }
+    }
+    return names;
+}
+
+QJsonArray namesIn(const QStringList& names, const QStringList& without) {
+    QJsonArray result;
+    for (const QString& name : names) {
+        if (!without.contains(name)) {
+            result.append(name);
+        }
+    }
+    return result;
 }
 
 }  // namespace
@@ -75,7 +138,14 @@ Variant cUser::DeleteUser(int32_t& lUserID) {
     }
     Connection& connection = m_store.connection();
     Transaction transaction(connection, TransactionKind::Write);
+    const auto before = auditedUser(connection, lUserID);
     const bool deleted = connection.yieldsRow(sql::kDeleteUser, {int64_t(lUserID)});
+    if (deleted && before) {
+        WriteAuditRecord(
+            connection,
+            {u"delete-user"_s, lUserID, before->name,
+             QJsonObject{{u"FDescription"_s, before->fields.value(u"FDescription"_s)}}});
+    }
     transaction.commit();
     return deleted;
 }
@@ -112,6 +182,15 @@ Variant cUser::NewUser(NamedValuesPtr& oUserInfo) {
         refuseLookAlike(connection, user.name, skeleton);
         throw;
     }
+    const auto added = connection.prepare(sql::kSelectUserIdByNameKey, {key});
+    if (added->step()) {
+        const int64_t id = added->integer(0);
+        if (const auto stored = auditedUser(connection, id)) {
+            QJsonObject details = stored->fields;
+            details.insert(u"FPassword"_s, hash.isEmpty() ? u"empty"_s : u"set"_s);
+            WriteAuditRecord(connection, {u"add-user"_s, id, stored->name, details});
+        }
+    }
     transaction.commit();
     return answer(SaveResult::Saved);
 }
@@ -130,6 +209,7 @@ Variant cUser::UpdateUser(NamedValuesPtr& oUserInfo) {
 
     Connection& connection = m_store.connection();
     Transaction transaction(connection, TransactionKind::Write);
+    const auto before = auditedUser(connection, update.userId);
     const bool found = connection.yieldsRow(
         sql::kUpdateUser,
         {int64_t(update.userId), OrNull(update.safeMode), OrNull(hash), OrNull(update.description),
@@ -140,6 +220,15 @@ Variant cUser::UpdateUser(NamedValuesPtr& oUserInfo) {
         return answer(connection.yieldsRow(sql::kFindUser, {int64_t(update.userId)})
                           ? SaveResult::ChangedMeanwhile
                           : SaveResult::UnknownUser);
+    }
+    if (const auto after = auditedUser(connection, update.userId); before && after) {
+        const QJsonObject changes = changesBetween(*before, *after);
+        const QJsonValue forbidden = changes.value(u"FForbidden"_s);
+        const QString action =
+            forbidden.isObject()
+                ? (forbidden[u"new"_s].toInteger() != 0 ? u"disable-user"_s : u"enable-user"_s)
+                : u"change-user"_s;
+        WriteAuditRecord(connection, {action, update.userId, after->name, changes});
     }
     transaction.commit();
     return answer(SaveResult::Saved);
@@ -182,9 +271,24 @@ Variant cUser::SaveUserPurview(NamedValuesPtr& oPurview) {
             return false;  // changed since it was read: nothing is written
         }
     }
+    const auto stored =
+        connection.prepare(sql::kSelectGrantMask,
+                           {int64_t(grant.userId), int64_t(grant.objectId), int64_t(grant.acctId)});
+    const int64_t oldMask = stored->step() ? stored->integer(0) : 0;
     connection.execute(sql::kSaveGrant,
                        {int64_t(grant.userId), int64_t(grant.objectId), int64_t(grant.acctId),
                         int64_t(grant.accessMask), int64_t(grant.acctAuth)});
+    const QStringList before = entriesGranted(connection, grant.objectId, oldMask);
+    const QStringList after = entriesGranted(connection, grant.objectId, grant.accessMask);
+    const auto user = connection.prepare(sql::kSelectUserName, {int64_t(grant.userId)});
+    WriteAuditRecord(connection,
+                     {u"save-grant"_s, grant.userId, user->step() ? user->text(0) : QString(),
+                      QJsonObject{{u"FObjectID"_s, grant.objectId},
+                                  {u"FAcctID"_s, grant.acctId},
+                                  {u"oldMask"_s, qint64(oldMask)},
+                                  {u"newMask"_s, qint64(grant.accessMask)},
+                                  {u"added"_s, namesIn(after, before)},
+                                  {u"removed"_s, namesIn(before, after)}}});
     transaction.commit();
     return true;
 }

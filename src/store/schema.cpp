@@ -14,11 +14,13 @@ constexpr std::array kSqliteSchema{
     SchemaStep{1, sql::kSchemaVersion1Sqlite},
     SchemaStep{2, sql::kSchemaVersion2, MigrateNameKeys},
     SchemaStep{3, sql::kSchemaVersion3},
+    SchemaStep{4, sql::kSchemaVersion4Sqlite},
 };
 constexpr std::array kPostgresSchema{
     SchemaStep{1, sql::kSchemaVersion1Postgres},
     SchemaStep{2, sql::kSchemaVersion2, MigrateNameKeys},
     SchemaStep{3, sql::kSchemaVersion3},
+    SchemaStep{4, sql::kSchemaVersion4Postgres},
 };
 
 }  // namespace

@@ -119,6 +119,55 @@ inline constexpr std::array kSchemaVersion3{
     QStringView(u"ALTER TABLE users ADD COLUMN FVersion INTEGER NOT NULL DEFAULT 1"),
     QStringView(u"ALTER TABLE grants ADD COLUMN FVersion INTEGER NOT NULL DEFAULT 1")};
 
+// ---- Schema version 4 ---------------------------------------------------------------------
+
+// The audit trail: one row for every change made through the service, written in the change's
+// own transaction. Rows name the user and the operator by id and by name as they were, so a
+// deleted user keeps its history (no foreign key). FTime is UTC in ISO 8601 with
+// milliseconds, which sorts as it reads. The store refuses to change or delete a row.
+inline constexpr std::array kSchemaVersion4Sqlite{
+    QStringView(u"CREATE TABLE audit (FAuditID INTEGER PRIMARY KEY AUTOINCREMENT,"
+                u" FTime TEXT NOT NULL, FOperatorID INTEGER NOT NULL,"
+                u" FOperatorName TEXT NOT NULL, FHost TEXT NOT NULL, FSource TEXT NOT NULL,"
+                u" FAction TEXT NOT NULL, FUserID INTEGER NOT NULL, FUserName TEXT NOT NULL,"
+                u" FDetails TEXT NOT NULL)"),
+    QStringView(u"CREATE INDEX audit_user ON audit (FUserID)"),
+    QStringView(u"CREATE INDEX audit_operator ON audit (FOperatorID)"),
+    QStringView(u"CREATE TRIGGER audit_no_update BEFORE UPDATE ON audit"
+                u" BEGIN SELECT RAISE(ABORT, 'audit records cannot be changed'); END"),
+    QStringView(u"CREATE TRIGGER audit_no_delete BEFORE DELETE ON audit"
+                u" BEGIN SELECT RAISE(ABORT, 'audit records cannot be deleted'); END")};
+inline constexpr std::array kSchemaVersion4Postgres{
+    QStringView(u"CREATE TABLE audit (FAuditID BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,"
+                u" FTime TEXT NOT NULL, FOperatorID INTEGER NOT NULL,"
+                u" FOperatorName TEXT NOT NULL, FHost TEXT NOT NULL, FSource TEXT NOT NULL,"
+                u" FAction TEXT NOT NULL, FUserID INTEGER NOT NULL, FUserName TEXT NOT NULL,"
+                u" FDetails TEXT NOT NULL)"),
+    QStringView(u"CREATE INDEX audit_user ON audit (FUserID)"),
+    QStringView(u"CREATE INDEX audit_operator ON audit (FOperatorID)"),
+    QStringView(u"CREATE FUNCTION audit_refuse_change() RETURNS trigger LANGUAGE plpgsql AS"
+                u" $$ BEGIN RAISE EXCEPTION 'audit records cannot be changed or deleted'"
+                u" USING ERRCODE = 'insufficient_privilege'; END $$"),
+    QStringView(u"CREATE TRIGGER audit_no_change BEFORE UPDATE OR DELETE ON audit"
+                u" FOR EACH ROW EXECUTE FUNCTION audit_refuse_change()"),
+    QStringView(u"CREATE TRIGGER audit_no_truncate BEFORE TRUNCATE ON audit"
+                u" FOR EACH STATEMENT EXECUTE FUNCTION audit_refuse_change()")};
+
+inline constexpr QStringView kInsertAudit =
+    u"INSERT INTO audit (FTime, FOperatorID, FOperatorName, FHost, FSource, FAction, FUserID,"
+    u" FUserName, FDetails) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)";
+
+inline constexpr QStringView kSelectUserForAudit =
+    u"SELECT FName, FDescription, FForbidden, FSafeMode, FAcctAuth, FPassword, FType"
+    u" FROM users WHERE FUserID = $1";
+inline constexpr QStringView kSelectUserName = u"SELECT FName FROM users WHERE FUserID = $1";
+inline constexpr QStringView kSelectUserIdByNameKey =
+    u"SELECT FUserID FROM users WHERE FNameKey = $1";
+inline constexpr QStringView kSelectGrantMask =
+    u"SELECT FAccessMask FROM grants WHERE FUserID = $1 AND FObjectID = $2 AND FAcctID = $3";
+inline constexpr QStringView kSelectEntryMasks =
+    u"SELECT FName, FAccessMask FROM purviews WHERE FObjectID = $1 ORDER BY FOrder, FPurviewID";
+
 // ---- Seed ---------------------------------------------------------------------------------
 
 inline constexpr QStringView kInsertUserWithId =

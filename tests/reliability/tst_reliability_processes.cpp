@@ -372,6 +372,38 @@ void TestReliabilityProcesses::workstationsAtOnceLoseNothingAndDuplicateNothing(
                 u"%1 is stored as '%2', which nobody added"_s.arg(key, users.value(key).name));
         }
     }
+    // The audit trail: every change that answered success has exactly one record of its
+    // kind, and nothing else has one (the shared users were added before the workers ran).
+    const QHash<QString, QString> actionOf{
+        {u"add-own"_s, u"add-user"_s},       {u"add-pool"_s, u"add-user"_s},
+        {u"update-own"_s, u"change-user"_s}, {u"update-shared"_s, u"change-user"_s},
+        {u"delete-own"_s, u"delete-user"_s}, {u"delete-pool"_s, u"delete-user"_s},
+        {u"grant-own"_s, u"save-grant"_s},   {u"grant-shared"_s, u"save-grant"_s}};
+    QHash<QString, int> expectedRecords{{u"add-user"_s, kWorkers}};
+    for (const Operation& operation : operations) {
+        if (operation.answer == u"0"_s || operation.answer == u"true"_s) {
+            ++expectedRecords[actionOf.value(operation.kind)];
+        }
+    }
+    QHash<QString, int> records;
+    const auto audit = inspect->prepare(u"SELECT FAction FROM audit");
+    while (audit->step()) {
+        QString action = audit->text(0);
+        if (action == u"disable-user"_s || action == u"enable-user"_s) {
+            action = u"change-user"_s;  // an update that changed the disabled flag
+        }
+        ++records[action];
+    }
+    if (records != expectedRecords) {
+        for (const QString& action : (records.keys() + expectedRecords.keys())) {
+            if (records.value(action) != expectedRecords.value(action)) {
+                problems.append(u"%1: %2 audit records for %3 changes"_s.arg(action)
+                                    .arg(records.value(action))
+                                    .arg(expectedRecords.value(action)));
+            }
+        }
+    }
+    problems.removeDuplicates();
     problems += orb::test::ConsistencyProblems(*inspect);
 
     qInfo("%s: %d processes, %d operations, %d refused as a name in use, %d errors, %d problems",

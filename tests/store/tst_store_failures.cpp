@@ -51,11 +51,11 @@ int schemaVersionOf(const TemporaryStore& store) { return store.inspect()->schem
 
 // A later layout than the program's: one more table and one more column.
 constexpr std::array<QStringView, 2> kVersion2{
-    QStringView(u"CREATE TABLE audit (FNote TEXT NOT NULL)"),
+    QStringView(u"CREATE TABLE later_notes (FNote TEXT NOT NULL)"),
     QStringView(u"ALTER TABLE users ADD COLUMN FNote TEXT NOT NULL DEFAULT ''")};
 // A later layout whose second statement fails.
 constexpr std::array<QStringView, 2> kBrokenVersion2{
-    QStringView(u"CREATE TABLE audit (FNote TEXT NOT NULL)"),
+    QStringView(u"CREATE TABLE later_notes (FNote TEXT NOT NULL)"),
     QStringView(u"CREATE TABLE users (FUserID INTEGER)")};
 
 std::vector<orb::store::SchemaStep> productSchemaAnd(std::span<const QStringView> step) {
@@ -377,7 +377,7 @@ void TestStoreFailures::aFailedUpgradeLeavesTheStoreAsItWas() {
     QVERIFY2(error->description().contains(store.location()), qPrintable(error->description()));
     QCOMPARE(schemaVersionOf(store), current);
     // The step's first statement went back with the rest.
-    QVERIFY(!orb::test::HasTable(*store.inspect(), u"audit"_s));
+    QVERIFY(!orb::test::HasTable(*store.inspect(), u"later_notes"_s));
     QCOMPARE(userNames(*store.users()), QList<Variant>{u"admin"_s});
 }
 
