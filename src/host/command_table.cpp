@@ -36,6 +36,12 @@ const QList<OptionRow>& AllOptions() {
          u"render the window, or a dialog as it opens, to a PNG file instead of showing it"_s},
         {u"dialog"_s, u"add|properties|warrant"_s, u"with --screenshot: the dialog to open"_s},
         {u"select"_s, u"NAME"_s, u"with --screenshot: the user to select first"_s},
+        {u"target"_s, u"NAME"_s, u"the records of changes to this user, also one deleted since"_s},
+        {u"operator"_s, u"NAME"_s, u"the records of changes this operator made"_s},
+        {u"since"_s, u"TIME"_s,
+         u"records from this time on: 2026-12-13, 2026-12-13T09:30 (local) or "
+         u"2026-12-13T01:30:00Z"_s},
+        {u"until"_s, u"TIME"_s, u"records up to this time, written as for --since"_s},
     };
     return options;
 }
@@ -75,6 +81,12 @@ const QList<CommandRow>& Commands() {
          Operator,
          RunGrants},
         {u"update-db"_s, None, {}, u"bring the store up to date"_s, Component, RunUpdateDb},
+        {u"audit"_s,
+         None,
+         {u"target"_s, u"operator"_s, u"since"_s, u"until"_s, u"json"_s},
+         u"the record of every change, newest last; needs bit 256 on object 1"_s,
+         Operator,
+         RunAudit},
         {u"backup"_s,
          File,
          {},

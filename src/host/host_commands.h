@@ -51,6 +51,7 @@ int RunGrants(const HostOptions& options, CommandSession& session);
 // store_commands.cpp
 int RunUpdateDb(const HostOptions& options, CommandSession& session);
 int RunBackup(const HostOptions& options, CommandSession& session);
+int RunAudit(const HostOptions& options, CommandSession& session);
 // password_commands.cpp
 int RunVerifyPassword(const HostOptions& options, CommandSession& session);
 int RunEncodePassword(const HostOptions& options, CommandSession& session);

@@ -62,6 +62,24 @@ int32_t idValue(const QCommandLineParser& parser, const QString& name) {
     return *id;
 }
 
+// An ISO 8601 moment: a date (its start), or a date and time, with a zone (Z, +08:00) or
+// without one (the local time).
+QDateTime timeValue(const QCommandLineParser& parser, const QString& name) {
+    const QString value = parser.value(name).trimmed();
+    QDateTime moment = QDateTime::fromString(value, Qt::ISODateWithMs);
+    if (!moment.isValid()) {
+        if (const QDate day = QDate::fromString(value, Qt::ISODate); day.isValid()) {
+            moment = day.startOfDay();
+        }
+    }
+    if (!moment.isValid()) {
+        throw UsageError{
+            u"--%1 needs a time as 2026-12-13, 2026-12-13T09:30 or 2026-12-13T01:30:00Z, not '%2'"_s
+                .arg(name, value)};
+    }
+    return moment.toUTC();
+}
+
 QString oneOf(const QCommandLineParser& parser, const QString& name, const QStringList& allowed) {
     const QString value = parser.value(name);
     if (!allowed.contains(value)) {
@@ -154,6 +172,18 @@ HostOptions readOptions(const QStringList& arguments) {
     }
     if (parser.isSet(u"id"_s)) {
         options.targetID = idValue(parser, u"id"_s);
+    }
+    if (parser.isSet(u"target"_s)) {
+        options.target = parser.value(u"target"_s);
+    }
+    if (parser.isSet(u"operator"_s)) {
+        options.operatorName = parser.value(u"operator"_s);
+    }
+    if (parser.isSet(u"since"_s)) {
+        options.since = timeValue(parser, u"since"_s);
+    }
+    if (parser.isSet(u"until"_s)) {
+        options.until = timeValue(parser, u"until"_s);
     }
     options.screenshot = parser.value(u"screenshot"_s);
     options.dialog = parser.value(u"dialog"_s);

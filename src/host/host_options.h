@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -22,11 +23,15 @@ struct HostOptions {
     bool passwordFromStdin = false;
     bool emptyPassword = false;  // add-user: the empty password, said explicitly
     std::optional<int32_t> objectID;
-    std::optional<int32_t> targetID;  // --id: the command's user given by id, not by name
-    QString screenshot;               // render the window to this PNG instead of showing it
-    QString dialog;                   // with --screenshot: add or properties
-    QString select;                   // with --screenshot: the user to select
-    bool help = false;                // print the help (of the command, when one is given)
+    std::optional<int32_t> targetID;      // --id: the command's user given by id, not by name
+    QString screenshot;                   // render the window to this PNG instead of showing it
+    QString dialog;                       // with --screenshot: add or properties
+    QString select;                       // with --screenshot: the user to select
+    std::optional<QString> target;        // audit: the records of this user
+    std::optional<QString> operatorName;  // audit: the records of this operator's changes
+    std::optional<QDateTime> since;       // audit: records from this moment on
+    std::optional<QDateTime> until;       // audit: records up to this moment
+    bool help = false;                    // print the help (of the command, when one is given)
     bool version = false;
 };
 

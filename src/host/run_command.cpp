@@ -5,6 +5,7 @@
 #include "host/command_table.h"
 #include "host/host_commands.h"
 #include "i18n/language.h"
+#include "store/audit_trail.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -17,6 +18,7 @@ int RunCommand(const HostOptions& options, QTextStream& out, QTextStream& err, Q
         return kExitUsage;
     }
     CommandSession session{out, err, in, nullptr, std::nullopt};
+    store::SetAuditSource(u"orb-usermgr "_s + command->name);
     try {
         std::optional<UserMgrClient> mgr;
         if (command->needs == CommandNeeds::Component || command->needs == CommandNeeds::Operator) {

@@ -17,6 +17,7 @@
 #include "host/operator_rights.h"
 #include "host/user_mgr_client.h"
 #include "i18n/language.h"
+#include "store/audit_trail.h"
 #include "windows/user_info/frm_user_info.h"
 #include "windows/user_list/frm_user.h"
 #include "windows/warrant/frm_warrant.h"
@@ -89,6 +90,7 @@ int RunWindow(const HostOptions& options, QTextStream& err) {
         UserMgrClient mgr;
         CheckOperator(mgr, options.userID);
         mgr.UserID(options.userID);
+        store::SetAuditSource(u"orb-usermgr window"_s);
         mgr.ShowUserList();
         return kExitOk;
     } catch (const CommandRefused& refused) {

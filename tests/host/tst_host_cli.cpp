@@ -463,6 +463,60 @@ private slots:
         QCOMPARE(userNamed(u"y"_s)[u"FCreator"_s].toInt(), 3);
     }
 
+    // Every change a command makes is in the audit trail, under its operator and command;
+    // the filters narrow it, also to a user deleted since; reading it needs bit 256.
+    void auditListsEveryChangeNewestLast() {
+        QCOMPARE(run({u"add-user"_s, u"bob"_s, u"--empty-password"_s}).status, 0);
+        QCOMPARE(run({u"add-user"_s, u"keeper"_s, u"--login"_s, u"token"_s}).status, 0);
+        grant(3, 128);  // keeper manages users, without the right to read the trail
+        QCOMPARE(run({u"--user"_s, u"3"_s, u"set-user"_s, u"bob"_s, u"--description"_s, u"出纳"_s})
+                     .status,
+                 0);
+        QCOMPARE(run({u"set-user"_s, u"bob"_s, u"--disabled"_s}).status, 0);
+        QCOMPARE(run({u"delete-user"_s, u"bob"_s}).status, 0);
+
+        const Run listed = run({u"audit"_s, u"--json"_s});
+        QVERIFY2(listed.status == 0, qPrintable(listed.err));
+        const QJsonArray trail = QJsonDocument::fromJson(listed.out.toUtf8()).array();
+        QStringList seen;
+        for (const QJsonValue record : trail) {
+            seen << record[u"FAction"_s].toString() + u' ' + record[u"FUserName"_s].toString() +
+                        u' ' + record[u"FOperatorName"_s].toString() + u' ' +
+                        record[u"FSource"_s].toString();
+        }
+        QCOMPARE(seen, (QStringList{u"add-user bob admin orb-usermgr add-user"_s,
+                                    u"add-user keeper admin orb-usermgr add-user"_s,
+                                    u"change-user bob keeper orb-usermgr set-user"_s,
+                                    u"disable-user bob admin orb-usermgr set-user"_s,
+                                    u"delete-user bob admin orb-usermgr delete-user"_s}));
+        QCOMPARE(trail[2][u"FDetails"_s][u"FDescription"_s][u"new"_s].toString(), u"出纳"_s);
+
+        const auto count = [&](const QStringList& filters) {
+            const Run filtered = run(QStringList{u"audit"_s, u"--json"_s} + filters);
+            return filtered.status == 0
+                       ? int(QJsonDocument::fromJson(filtered.out.toUtf8()).array().size())
+                       : -1;
+        };
+        QCOMPARE(count({u"--target"_s, u"bob"_s}), 4);     // deleted since: found by name
+        QCOMPARE(count({u"--target"_s, u"KEEPER"_s}), 1);  // found as the store compares names
+        QCOMPARE(count({u"--operator"_s, u"keeper"_s}), 1);
+        QCOMPARE(count({u"--since"_s, u"2000-01-01"_s, u"--until"_s, u"2999-12-31T23:59:59Z"_s}),
+                 5);
+        QCOMPARE(count({u"--since"_s, u"2999-01-01"_s}), 0);
+        QCOMPARE(count({u"--until"_s, u"2000-01-01T00:00:00+08:00"_s}), 0);
+
+        const Run table = run({u"audit"_s});
+        QCOMPARE(table.status, 0);
+        QCOMPARE(table.out.count(u'\n'), 6);  // a header and a line per record
+
+        const Run refused = run({u"--user"_s, u"3"_s, u"audit"_s});
+        QCOMPARE(refused.status, 1);
+        QVERIFY2(refused.err.contains(u"bit 256"_s), qPrintable(refused.err));
+        const Run badTime = run({u"audit"_s, u"--since"_s, u"yesterday"_s});
+        QCOMPARE(badTime.status, 2);
+        QVERIFY2(badTime.err.contains(u"--since"_s), qPrintable(badTime.err));
+    }
+
     void grantsListEveryObject() {
         const Run grants = run({u"grants"_s, u"admin"_s, u"--json"_s});
         QCOMPARE(grants.status, 0);
