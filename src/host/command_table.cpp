@@ -36,6 +36,13 @@ const QList<OptionRow>& AllOptions() {
          u"render the window, or a dialog as it opens, to a PNG file instead of showing it"_s},
         {u"dialog"_s, u"add|properties|warrant"_s, u"with --screenshot: the dialog to open"_s},
         {u"select"_s, u"NAME"_s, u"with --screenshot: the user to select first"_s},
+        {u"allow"_s, u"ENTRY"_s,
+         u"give the entry (by id or name; repeat the option or separate with commas), with its "
+         u"sub-entries and its parent, as checking it in the permission dialog does"_s},
+        {u"deny"_s, u"ENTRY"_s,
+         u"take the entry and its sub-entries; its parent too when none of its others is left"_s},
+        {u"mask"_s, u"N"_s, u"set the grant's whole mask; every bit must belong to an entry"_s},
+        {u"ledger"_s, u"N"_s, u"the ledger (account set) the grant is for (default 0)"_s},
         {u"target"_s, u"NAME"_s, u"the records of changes to this user, also one deleted since"_s},
         {u"operator"_s, u"NAME"_s, u"the records of changes this operator made"_s},
         {u"since"_s, u"TIME"_s,
@@ -80,6 +87,20 @@ const QList<CommandRow>& Commands() {
          u"the user's permissions, object by object"_s,
          Operator,
          RunGrants},
+        {u"grant"_s,
+         NameOrId,
+         {u"id"_s, u"object"_s, u"allow"_s, u"deny"_s, u"mask"_s, u"ledger"_s},
+         u"change the user's grant on one object, by the permission dialog's rules; needs bit "
+         u"256 on object 1"_s,
+         Operator,
+         RunGrant},
+        {u"copy-grants"_s,
+         TwoNames,
+         {u"object"_s},
+         u"give the second user the first one's grants (on every object, or --object's); "
+         u"needs bit 256 on object 1"_s,
+         Operator,
+         RunCopyGrants},
         {u"update-db"_s, None, {}, u"bring the store up to date"_s, Component, RunUpdateDb},
         {u"audit"_s,
          None,
@@ -159,6 +180,9 @@ QString CommandSynopsis(const CommandRow& command) {
             break;
         case CommandArgument::File:
             parts << u"FILE"_s;
+            break;
+        case CommandArgument::TwoNames:
+            parts << u"FROM TO"_s;
             break;
     }
     for (const QString& name : command.options) {

@@ -26,6 +26,7 @@ enum class CommandArgument {
     Name,      // one user NAME
     NameOrId,  // one user NAME, or --id ID instead
     File,      // one FILE
+    TwoNames,  // FROM and TO, two user names
 };
 
 // What a command needs before its handler runs.

@@ -52,6 +52,8 @@ int RunGrants(const HostOptions& options, CommandSession& session);
 int RunUpdateDb(const HostOptions& options, CommandSession& session);
 int RunBackup(const HostOptions& options, CommandSession& session);
 int RunAudit(const HostOptions& options, CommandSession& session);
+int RunGrant(const HostOptions& options, CommandSession& session);
+int RunCopyGrants(const HostOptions& options, CommandSession& session);
 // password_commands.cpp
 int RunVerifyPassword(const HostOptions& options, CommandSession& session);
 int RunEncodePassword(const HostOptions& options, CommandSession& session);

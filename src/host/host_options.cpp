@@ -104,6 +104,9 @@ void checkOptionsBelong(const QCommandLineParser& parser, const CommandRow* comm
 void checkArguments(const CommandRow* command, const HostOptions& options) {
     const QString name = command ? command->name : QString();
     qsizetype expected = command && command->argument != CommandArgument::None ? 1 : 0;
+    if (command && command->argument == CommandArgument::TwoNames) {
+        expected = 2;
+    }
     if (options.targetID && command && command->argument == CommandArgument::NameOrId) {
         // --id names the user instead of the NAME argument.
         if (!options.arguments.isEmpty()) {
@@ -113,7 +116,9 @@ void checkArguments(const CommandRow* command, const HostOptions& options) {
     }
     if (options.arguments.size() != expected) {
         throw UsageError{expected == 0 ? u"%1 takes no argument"_s.arg(name)
-                                       : u"%1 needs exactly one argument"_s.arg(name)};
+                         : expected == 1
+                             ? u"%1 needs exactly one argument"_s.arg(name)
+                             : u"%1 needs exactly %2 arguments"_s.arg(name).arg(expected)};
     }
 }
 
@@ -172,6 +177,28 @@ HostOptions readOptions(const QStringList& arguments) {
     }
     if (parser.isSet(u"id"_s)) {
         options.targetID = idValue(parser, u"id"_s);
+    }
+    for (const QString& list : parser.values(u"allow"_s)) {
+        options.allow += list.split(u',', Qt::SkipEmptyParts);
+    }
+    for (const QString& list : parser.values(u"deny"_s)) {
+        options.deny += list.split(u',', Qt::SkipEmptyParts);
+    }
+    if (parser.isSet(u"mask"_s)) {
+        options.mask = idValue(parser, u"mask"_s);
+    }
+    if (parser.isSet(u"ledger"_s)) {
+        options.ledger = idValue(parser, u"ledger"_s);
+    }
+    if (options.command == u"grant"_s) {
+        if (int(!options.allow.isEmpty()) + int(!options.deny.isEmpty()) +
+                int(options.mask.has_value()) !=
+            1) {
+            throw UsageError{u"grant needs one of --allow, --deny or --mask"_s};
+        }
+        if (!parser.isSet(u"object"_s)) {
+            throw UsageError{u"grant needs --object ID"_s};
+        }
     }
     if (parser.isSet(u"target"_s)) {
         options.target = parser.value(u"target"_s);

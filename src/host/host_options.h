@@ -27,6 +27,10 @@ struct HostOptions {
     QString screenshot;                   // render the window to this PNG instead of showing it
     QString dialog;                       // with --screenshot: add or properties
     QString select;                       // with --screenshot: the user to select
+    QStringList allow;                    // grant: entries to give, by id or name
+    QStringList deny;                     // grant: entries to take
+    std::optional<int32_t> mask;          // grant: the whole mask
+    std::optional<int32_t> ledger;        // grant: the ledger (FAcctID), 0 when not given
     std::optional<QString> target;        // audit: the records of this user
     std::optional<QString> operatorName;  // audit: the records of this operator's changes
     std::optional<QDateTime> since;       // audit: records from this moment on

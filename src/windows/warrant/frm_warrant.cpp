@@ -7,6 +7,7 @@
 
 #include "automation/object_factory.h"
 #include "component/component_state.h"
+#include "component/hidden_entries.h"
 #include "component/prog_ids.h"
 #include "component/row_version.h"
 #include "i18n/language.h"
@@ -29,32 +30,8 @@ qint64 packEntry(int32_t purviewID, int32_t mask) {
 }
 constexpr int32_t kAdministrator = 1;
 constexpr int32_t kSystemObject = 1;
-constexpr int32_t kUserManagementEntry = 4;
 
 QString messageTitle() { return GetLangText(u"诺凡提示"_s); }
-
-// Whether an entry is left out of the tree for this edition, this operator and its name.
-bool isHiddenEntry(int32_t objectID, int32_t purviewID, int32_t parentID, const QString& name) {
-    const QString edition = GetEditionCode();
-    if (edition == u"QEE"_s) {
-        if ((objectID == 1 && purviewID == 8) ||
-            (objectID == 4 && QList<int32_t>{22, 28, 29, 35, 36, 37}.contains(purviewID))) {
-            return true;
-        }
-    } else if (edition == u"QSE"_s) {
-        if (objectID == 4 && (purviewID == 29 || purviewID == 35)) {
-            return true;
-        }
-    }
-    if (name == u"更新统一认证账套列表"_s) {
-        return true;
-    }
-    if (objectID == kSystemObject &&
-        (purviewID == kUserManagementEntry || parentID == kUserManagementEntry)) {
-        return CurrentUserID() != kAdministrator;
-    }
-    return name == u"结转到新账套"_s || name == u"启用农垦管理系统"_s;
-}
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption, QRect twips) {
     auto* control = new QPushButton(caption, parent);
@@ -183,7 +160,7 @@ void frmWarrant::LoadPurviews() {
         const int32_t purviewID = CLng(entries->fields(u"FPurviewID"_s));
         const int32_t parentID = CLng(entries->fields(u"FParentPurviewID"_s));
         const QString name = CStr(entries->fields(u"FName"_s));
-        if (isHiddenEntry(entryObject, purviewID, parentID, name)) {
+        if (IsHiddenEntry(entryObject, purviewID, parentID, name)) {
             continue;
         }
         QTreeWidgetItem* node = nullptr;
