@@ -89,7 +89,7 @@ private slots:
     void bashCompletesCommandsOptionsAndValues_data() {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QStringList>("offered");
-        QTest::newRow("a command") << u"orb-usermgr gr"_s << QStringList{u"grants"_s};
+        QTest::newRow("a command") << u"orb-usermgr gr"_s << QStringList{u"grants"_s, u"grant"_s};
         QTest::newRow("after global options")
             << u"orb-usermgr --store s.sqlite --user 2 del"_s << QStringList{u"delete-user"_s};
         QTest::newRow("the command's options")
