@@ -52,6 +52,7 @@ int RunGrants(const HostOptions& options, CommandSession& session);
 int RunUpdateDb(const HostOptions& options, CommandSession& session);
 int RunBackup(const HostOptions& options, CommandSession& session);
 int RunAudit(const HostOptions& options, CommandSession& session);
+int RunCopyStore(const HostOptions& options, CommandSession& session);
 int RunGrant(const HostOptions& options, CommandSession& session);
 int RunCopyGrants(const HostOptions& options, CommandSession& session);
 // password_commands.cpp

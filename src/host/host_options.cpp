@@ -200,6 +200,10 @@ HostOptions readOptions(const QStringList& arguments) {
             throw UsageError{u"grant needs --object ID"_s};
         }
     }
+    options.copyTarget = parser.value(u"to"_s);
+    if (options.command == u"copy-store"_s && options.copyTarget.isEmpty()) {
+        throw UsageError{u"copy-store needs --to PATH|URL"_s};
+    }
     if (parser.isSet(u"target"_s)) {
         options.target = parser.value(u"target"_s);
     }

@@ -31,6 +31,7 @@ struct HostOptions {
     QStringList deny;                     // grant: entries to take
     std::optional<int32_t> mask;          // grant: the whole mask
     std::optional<int32_t> ledger;        // grant: the ledger (FAcctID), 0 when not given
+    QString copyTarget;                   // copy-store: the empty store to copy into
     std::optional<QString> target;        // audit: the records of this user
     std::optional<QString> operatorName;  // audit: the records of this operator's changes
     std::optional<QDateTime> since;       // audit: records from this moment on

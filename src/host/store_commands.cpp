@@ -1,7 +1,12 @@
-// update-db: the store's layout brought up to date; backup: a copy of an SQLite store
+// update-db: the store's layout brought up to date; backup: a copy of an SQLite store;
+// copy-store: the whole store moved into another, of either engine
+
+#include <cstdio>
+#include <unistd.h>
 
 #include "host/host_commands.h"
 #include "host/operator_rights.h"
+#include "store/copy_store.h"
 #include "store/open_connection.h"
 #include "store/pg_connection.h"
 #include "store/register_store.h"
@@ -34,6 +39,40 @@ int RunBackup(const HostOptions& options, CommandSession& session) {
     const store::BackupResult copied = store::BackupSqliteStore(location, target);
     session.out << u"backed up %1 to %2 (%3 bytes)\n"_s.arg(location, target,
                                                             QString::number(copied.bytes));
+    return kExitOk;
+}
+
+int RunCopyStore(const HostOptions& options, CommandSession& session) {
+    RequireRight(session.operatorUser(), OperatorRight::AuthorizeUsers);
+    const QString location =
+        options.store.isEmpty() ? store::DefaultStoreLocation() : options.store;
+    // A progress bar for a person at a terminal; nothing for a script.
+    const bool terminal = isatty(fileno(stderr)) == 1;
+    const auto progress = [&](const QString& table, qint64 done, qint64 total) {
+        if (!terminal) {
+            return;
+        }
+        const int percent = total == 0 ? 100 : int(done * 100 / total);
+        const QString bar = QString(percent / 5, u'#') + QString(20 - percent / 5, u'.');
+        session.err << u"\r%1 [%2] %3% (%4/%5)"_s.arg(table, -8)
+                           .arg(bar)
+                           .arg(percent, 3)
+                           .arg(done)
+                           .arg(total);
+        if (done == total) {
+            session.err << u'\n';
+        }
+        session.err.flush();
+    };
+    const auto copied = store::CopyStore(location, options.copyTarget, progress);
+    for (const store::CopiedTable& table : copied) {
+        session.out << u"%1: %2 rows, checksum %3\n"_s.arg(table.name, -8)
+                           .arg(table.rows)
+                           .arg(QString::fromLatin1(table.checksum.toHex().left(16)));
+    }
+    session.out << u"copied %1 to %2; every table's rows and checksum match\n"_s.arg(
+        store::LocationWithoutPassword(location),
+        store::LocationWithoutPassword(options.copyTarget));
     return kExitOk;
 }
 

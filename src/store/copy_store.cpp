@@ -1,0 +1,209 @@
+#include "store/copy_store.h"
+
+#include <QCryptographicHash>
+
+#include "store/open_connection.h"
+#include "store/schema.h"
+#include "store/statement.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orb::store {
+
+namespace {
+
+struct TableCopy {
+    QString name;
+    QString columns;  // every column of the current layout
+    QString order;    // the rows in key order (and parents before children)
+};
+
+// In an order the foreign keys allow: objects, their entries (each after its parent), users,
+// grants, the audit trail.
+const QList<TableCopy>& Tables() {
+    static const QList<TableCopy> tables{
+        {u"objects"_s, u"FObjectID, FName, FOrder"_s, u"FObjectID"_s},
+        {u"purviews"_s, u"FObjectID, FPurviewID, FParentPurviewID, FName, FAccessMask, FOrder"_s,
+         u"FObjectID, FPurviewID"_s},
+        {u"users"_s,
+         u"FUserID, FName, FType, FDescription, FPassword, FForbidden, FSafeMode, FAcctAuth,"
+         u" FCreator, FcreateTime, FLastUpdatedUser, FLastUpdatedTime, FNameKey, FNameSkeleton,"
+         u" FVersion"_s,
+         u"FUserID"_s},
+        {u"grants"_s, u"FUserID, FObjectID, FAcctID, FAccessMask, FAcctAuth, FVersion"_s,
+         u"FUserID, FObjectID, FAcctID"_s},
+        {u"audit"_s,
+         u"FAuditID, FTime, FOperatorID, FOperatorName, FHost, FSource, FAction, FUserID,"
+         u" FUserName, FDetails"_s,
+         u"FAuditID"_s},
+    };
+    return tables;
+}
+
+QString selectOf(const TableCopy& table) {
+    if (table.name == u"purviews"_s) {
+        // Parents first, level by level, so each entry's parent is there when it arrives.
+        return u"WITH RECURSIVE tree (FObjectID, FPurviewID, FDepth) AS ("
+               u" SELECT FObjectID, FPurviewID, 0 FROM purviews WHERE FParentPurviewID IS NULL"
+               u" UNION ALL SELECT child.FObjectID, child.FPurviewID, tree.FDepth + 1"
+               u" FROM purviews child JOIN tree ON child.FObjectID = tree.FObjectID"
+               u" AND child.FParentPurviewID = tree.FPurviewID)"
+               u" SELECT p.FObjectID, p.FPurviewID, p.FParentPurviewID, p.FName, p.FAccessMask,"
+               u" p.FOrder FROM purviews p JOIN tree ON p.FObjectID = tree.FObjectID"
+               u" AND p.FPurviewID = tree.FPurviewID ORDER BY tree.FDepth, p.FObjectID,"
+               u" p.FPurviewID"_s;
+    }
+    return u"SELECT %1 FROM %2 ORDER BY %3"_s.arg(table.columns, table.name, table.order);
+}
+
+SqlValue valueOf(const Statement& row, int column) {
+    switch (row.kind(column)) {
+        case ValueKind::Null:
+            return std::monostate{};
+        case ValueKind::Integer:
+            return row.integer(column);
+        default:
+            return row.text(column);
+    }
+}
+
+// The rows' checksum, the same whichever engine holds them: each value with its kind.
+void addToChecksum(QCryptographicHash& hash, const Statement& row, int columns) {
+    for (int column = 0; column < columns; ++column) {
+        switch (row.kind(column)) {
+            case ValueKind::Null:
+                hash.addData("N|");
+                break;
+            case ValueKind::Integer:
+                hash.addData("I" + QByteArray::number(qint64(row.integer(column))) + '|');
+                break;
+            default: {
+                const QByteArray text = row.text(column).toUtf8();
+                hash.addData("T" + QByteArray::number(text.size()) + ':' + text + '|');
+                break;
+            }
+        }
+    }
+    hash.addData("\n");
+}
+
+std::pair<qint64, QByteArray> countAndChecksum(Connection& connection, const TableCopy& table) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const int columns = int(table.columns.count(u',') + 1);
+    const auto rows = connection.prepare(
+        u"SELECT %1 FROM %2 ORDER BY %3"_s.arg(table.columns, table.name, table.order));
+    qint64 count = 0;
+    while (rows->step()) {
+        addToChecksum(hash, *rows, columns);
+        ++count;
+    }
+    return {count, hash.result()};
+}
+
+qint64 countOf(Connection& connection, const QString& sql) {
+    const auto row = connection.prepare(sql);
+    return row->step() ? row->integer(0) : 0;
+}
+
+// Nothing at all in the target: no table of any program, in its file or its schema.
+void requireEmpty(Connection& target) {
+    const qint64 tables =
+        target.engine() == Engine::Sqlite
+            ? countOf(target, u"SELECT count(*) FROM sqlite_schema"_s)
+            : countOf(target,
+                      u"SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid ="
+                      u" c.relnamespace WHERE n.nspname = current_schema()"_s);
+    if (tables != 0) {
+        throw StoreFailure(StoreError::InvalidValue,
+                           u"The target '%1' is not empty (it holds %2 tables or other objects); "
+                           u"a store is copied only into an empty one. Nothing was copied."_s
+                               .arg(target.location())
+                               .arg(tables));
+    }
+}
+
+}  // namespace
+
+QList<CopiedTable> CopyStore(const QString& sourceLocation, const QString& targetLocation,
+                             const CopyProgress& progress) {
+    const auto source = OpenConnection(sourceLocation, {.create = false, .queryOnly = true});
+    const int version = source->schemaVersion();
+    const int latest = LatestVersion(ProductSchema(source->engine()));
+    if (version != latest) {
+        throw StoreFailure(StoreError::OutdatedSchema,
+                           u"The store '%1' has layout version %2, this program writes %3: run "
+                           u"update-db on it first. Nothing was copied."_s.arg(sourceLocation)
+                               .arg(version)
+                               .arg(latest));
+    }
+    const auto target = OpenConnection(targetLocation, {.create = true});
+    requireEmpty(*target);
+    target->prepareJournal();
+
+    // One read of the source: every table as of the same moment.
+    Transaction reading(*source, TransactionKind::Read);
+    Transaction writing(*target, TransactionKind::Write);
+    target->markOwnStore();
+    UpgradeSchema(*target, ProductSchema(target->engine()), 0);
+
+    QList<CopiedTable> copied;
+    for (const TableCopy& table : Tables()) {
+        const qint64 total = countOf(*source, u"SELECT count(*) FROM "_s + table.name);
+        const int columns = int(table.columns.count(u',') + 1);
+        QStringList parameters;
+        for (int i = 1; i <= columns; ++i) {
+            parameters << u"$%1"_s.arg(i);
+        }
+        // The audit table's id is always generated on PostgreSQL; a copy keeps the source's.
+        const QString overriding = target->engine() == Engine::Postgres && table.name == u"audit"_s
+                                       ? u" OVERRIDING SYSTEM VALUE"_s
+                                       : QString();
+        const auto insert = target->prepare(u"INSERT INTO %1 (%2)%3 VALUES (%4)"_s.arg(
+            table.name, table.columns, overriding, parameters.join(u", "_s)));
+        const auto rows = source->prepare(selectOf(table));
+        qint64 done = 0;
+        while (rows->step()) {
+            for (int column = 0; column < columns; ++column) {
+                insert->bind(column + 1, valueOf(*rows, column));
+            }
+            insert->step();
+            insert->reset();
+            if (progress && (++done % 4096 == 0 || done == total)) {
+                progress(table.name, done, total);
+            }
+        }
+        if (progress && done == 0) {
+            progress(table.name, 0, total);
+        }
+    }
+    if (target->engine() == Engine::Postgres) {
+        // Ids made after the copy continue after the copied ones.
+        for (const auto& [table, column] :
+             {std::pair{u"users"_s, u"fuserid"_s}, std::pair{u"audit"_s, u"fauditid"_s}}) {
+            const auto next = target->prepare(
+                u"SELECT setval(pg_get_serial_sequence('%1', '%2'),"
+                u" GREATEST((SELECT max(%2) FROM %1), 1))"_s.arg(table, column));
+            next->step();
+        }
+    }
+
+    for (const TableCopy& table : Tables()) {
+        const auto [rows, checksum] = countAndChecksum(*source, table);
+        const auto [copiedRows, copiedChecksum] = countAndChecksum(*target, table);
+        if (rows != copiedRows || checksum != copiedChecksum) {
+            throw StoreFailure(
+                StoreError::Failure,
+                u"The copy of the table %1 does not match its source (%2 rows, %3 copied); "
+                u"nothing was kept in '%4'."_s.arg(table.name)
+                    .arg(rows)
+                    .arg(copiedRows)
+                    .arg(target->location()));
+        }
+        copied.append({table.name, rows, checksum});
+    }
+    writing.commit();
+    reading.commit();
+    return copied;
+}
+
+}  // namespace orb::store

@@ -1,0 +1,129 @@
+// orb-usermgr copy-store from an SQLite store into an empty store of each engine: users with
+// their password hashes (every password still verifies), the catalogue, the grants and the
+// audit trail, ids kept; ids made afterwards continue after them; a target that holds
+// anything is refused and left as it was.
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "../support/host_run.h"
+#include "store_test_support.h"
+
+using namespace Qt::Literals::StringLiterals;
+using orb::test::TemporaryStore;
+
+class TestReliabilityCopyStore : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_settings;
+    QTemporaryDir m_folder;
+
+    orb::test::HostRun run(const QString& store, const QStringList& arguments,
+                           const QByteArray& input = {}) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"ORB_SETTINGS_DIR"_s, m_settings.path());
+        env.remove(u"ORB_LANG"_s);
+        return orb::test::RunHost(QStringLiteral(ORB_USERMGR_PATH),
+                                  QStringList{u"--store"_s, store} + arguments, input, env);
+    }
+
+    // An SQLite store with users, passwords, grants and their history.
+    QString filledSource() {
+        const QString source = m_folder.filePath(u"source.sqlite"_s);
+        QFile::remove(source);
+        for (int i = 0; i < 6; ++i) {
+            const QString name = u"clerk%1"_s.arg(i);
+            const auto added = run(
+                source,
+                {u"add-user"_s, name, u"--description"_s, u"会计 "_s + name, u"--password-stdin"_s},
+                (u"pw-"_s + name).toUtf8());
+            if (added.status != 0) {
+                qWarning("%s", qPrintable(added.err));
+            }
+        }
+        run(source, {u"delete-user"_s, u"clerk2"_s});  // a gap in the ids, a deleted user's history
+        run(source, {u"grant"_s, u"clerk1"_s, u"--object"_s, u"1"_s, u"--allow"_s, u"用户维护"_s});
+        run(source, {u"copy-grants"_s, u"clerk1"_s, u"clerk3"_s});
+        run(source, {u"set-user"_s, u"clerk4"_s, u"--disabled"_s});
+        return source;
+    }
+
+private slots:
+    void initTestCase() {
+        ORB_REQUIRE_TEST_ENGINE();
+        QProcess registering;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"ORB_SETTINGS_DIR"_s, m_settings.path());
+        registering.setProcessEnvironment(env);
+        registering.start(QStringLiteral(ORB_USERMGR_PATH), {u"register"_s});
+        QVERIFY(registering.waitForFinished(60000));
+        QCOMPARE(registering.exitCode(), 0);
+    }
+
+    void everythingArrivesAndPasswordsStillVerify() {
+        const QString source = filledSource();
+        TemporaryStore target;  // nothing in it yet
+        const auto copied = run(source, {u"copy-store"_s, u"--to"_s, target.location()});
+        QVERIFY2(copied.status == 0, qPrintable(copied.err));
+        QVERIFY(copied.out.contains(u"checksum match"_s));
+
+        for (const QStringList& listing :
+             {QStringList{u"users"_s, u"--json"_s}, QStringList{u"audit"_s, u"--json"_s},
+              QStringList{u"grants"_s, u"clerk3"_s, u"--json"_s}}) {
+            const auto before = run(source, listing);
+            const auto after = run(target.location(), listing);
+            QCOMPARE(after.status, 0);
+            QCOMPARE(QJsonDocument::fromJson(after.out.toUtf8()),
+                     QJsonDocument::fromJson(before.out.toUtf8()));
+        }
+        for (int i : {0, 1, 3, 5}) {
+            const QString name = u"clerk%1"_s.arg(i);
+            QCOMPARE(
+                run(target.location(), {u"verify-password"_s, name}, (u"pw-"_s + name).toUtf8())
+                    .status,
+                0);
+            QCOMPARE(run(target.location(), {u"verify-password"_s, name}, "wrong").status, 1);
+        }
+        QCOMPARE(run(target.location(), {u"verify-password"_s, u"clerk4"_s}, "pw-clerk4").status,
+                 1);  // still disabled
+
+        // New ids continue after the copied ones, for users and for records.
+        const auto added =
+            run(target.location(), {u"add-user"_s, u"newcomer"_s, u"--empty-password"_s});
+        QVERIFY2(added.out.contains(u"added user 8 "_s), qPrintable(added.out + added.err));
+        const auto trail =
+            QJsonDocument::fromJson(run(target.location(), {u"audit"_s, u"--json"_s}).out.toUtf8())
+                .array();
+        QCOMPARE(trail.last()[u"FAuditID"_s].toInt(),
+                 trail.at(trail.size() - 2)[u"FAuditID"_s].toInt() + 1);
+        QCOMPARE(trail.last()[u"FUserName"_s].toString(), u"newcomer"_s);
+    }
+
+    void aTargetThatHoldsAnythingIsRefusedUntouched() {
+        const QString source = filledSource();
+        TemporaryStore target;
+        target.users();  // a store already
+        const QByteArray before = orb::test::StoreContents(target);
+        const auto refused = run(source, {u"copy-store"_s, u"--to"_s, target.location()});
+        QCOMPARE(refused.status, 1);
+        QVERIFY2(refused.err.contains(u"not empty"_s), qPrintable(refused.err));
+        QCOMPARE(orb::test::StoreContents(target), before);
+        QCOMPARE(run(source, {u"copy-store"_s}).status, 2);  // --to is needed
+    }
+
+    void copyingNeedsTheRightToAuthorize() {
+        const QString source = filledSource();
+        TemporaryStore target;
+        const auto refused =
+            run(source, {u"--user"_s, u"2"_s, u"copy-store"_s, u"--to"_s, target.location()});
+        QCOMPARE(refused.status, 1);
+        QVERIFY2(refused.err.contains(u"bit 256"_s), qPrintable(refused.err));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReliabilityCopyStore)
+#include "tst_reliability_copy_store.moc"
