@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,9 +27,7 @@ private:
 
     orb::test::HostRun run(const QStringList& arguments, const QByteArray& input = {},
                            const QString& store = {}) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"ORB_SETTINGS_DIR"_s, m_settings.path());
-        env.remove(u"ORB_LANG"_s);
+        const QProcessEnvironment env = orb::test::HostEnvironment(m_settings.path());
         return orb::test::RunHost(
             QStringLiteral(ORB_USERMGR_PATH),
             QStringList{u"--store"_s, store.isEmpty() ? m_store->location() : store} + arguments,
@@ -42,13 +39,7 @@ private:
 private slots:
     void initTestCase() {
         ORB_REQUIRE_TEST_ENGINE();
-        QProcess registering;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"ORB_SETTINGS_DIR"_s, m_settings.path());
-        registering.setProcessEnvironment(env);
-        registering.start(QStringLiteral(ORB_USERMGR_PATH), {u"register"_s});
-        QVERIFY(registering.waitForFinished(60000));
-        QCOMPARE(registering.exitCode(), 0);
+        QVERIFY(orb::test::RegisterHost(QStringLiteral(ORB_USERMGR_PATH), m_settings.path()));
     }
 
     void init() {

@@ -5,7 +5,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -51,9 +50,7 @@ private:
     QList<int32_t> m_ids;  // every user's id, in the order the service lists them
 
     orb::test::HostRun run(const QStringList& arguments) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"ORB_SETTINGS_DIR"_s, m_settings.path());
-        env.remove(u"ORB_LANG"_s);
+        const QProcessEnvironment env = orb::test::HostEnvironment(m_settings.path());
         return orb::test::RunHost(QStringLiteral(ORB_USERMGR_PATH),
                                   QStringList{u"--store"_s, m_store->location()} + arguments, {},
                                   env);
@@ -62,13 +59,7 @@ private:
 private slots:
     void initTestCase() {
         ORB_REQUIRE_TEST_ENGINE();
-        QProcess registering;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"ORB_SETTINGS_DIR"_s, m_settings.path());
-        registering.setProcessEnvironment(env);
-        registering.start(QStringLiteral(ORB_USERMGR_PATH), {u"register"_s});
-        QVERIFY(registering.waitForFinished(60000));
-        QCOMPARE(registering.exitCode(), 0);
+        QVERIFY(orb::test::RegisterHost(QStringLiteral(ORB_USERMGR_PATH), m_settings.path()));
 
         m_store = std::make_unique<TemporaryStore>();
         const auto users = m_store->users();  // makes the store with its administrator

@@ -6,7 +6,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,9 +23,7 @@ private:
     std::unique_ptr<TemporaryStore> m_store;
 
     orb::test::HostRun run(const QStringList& arguments) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"ORB_SETTINGS_DIR"_s, m_settings.path());
-        env.remove(u"ORB_LANG"_s);
+        const QProcessEnvironment env = orb::test::HostEnvironment(m_settings.path());
         return orb::test::RunHost(QStringLiteral(ORB_USERMGR_PATH),
                                   QStringList{u"--store"_s, m_store->location()} + arguments, {},
                                   env);
@@ -51,13 +48,7 @@ private:
 private slots:
     void initTestCase() {
         ORB_REQUIRE_TEST_ENGINE();
-        QProcess registering;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"ORB_SETTINGS_DIR"_s, m_settings.path());
-        registering.setProcessEnvironment(env);
-        registering.start(QStringLiteral(ORB_USERMGR_PATH), {u"register"_s});
-        QVERIFY(registering.waitForFinished(60000));
-        QCOMPARE(registering.exitCode(), 0);
+        QVERIFY(orb::test::RegisterHost(QStringLiteral(ORB_USERMGR_PATH), m_settings.path()));
     }
 
     void init() {

@@ -31,4 +31,19 @@ inline HostRun RunHost(const QString& program, const QStringList& arguments,
             QString::fromUtf8(process.readAllStandardError())};
 }
 
+// The environment of a run with a registry folder of its own (no settings of the machine's)
+// and the installation's language.
+inline QProcessEnvironment HostEnvironment(const QString& settingsFolder) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ORB_SETTINGS_DIR"), settingsFolder);
+    env.remove(QStringLiteral("ORB_LANG"));
+    return env;
+}
+
+// Registers the component in the settings folder, as an installer does.
+inline bool RegisterHost(const QString& program, const QString& settingsFolder) {
+    return RunHost(program, {QStringLiteral("register")}, {}, HostEnvironment(settingsFolder))
+               .status == 0;
+}
+
 }  // namespace orb::test

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Moves a store of USERS users (default 100,000) with some history from SQLite to PostgreSQL
+# with copy-store, as a firm that outgrows one workstation does, and prints the time and peak
+# memory of the copy; then checks that sampled passwords verify on the copy (and a wrong one
+# does not) and that the audit trail reads the same on both sides.
+# PostgreSQL is ORB_TEST_POSTGRES_URL's server (a schema of its own, dropped afterwards),
+# else a throwaway cluster.
+# Usage: bench/run_copy_store_bench.sh BIN_DIR [USERS]
+#   (cmake --preset bench && cmake --build --preset bench: BIN_DIR is build-bench/bin)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bin=$(realpath "${1:?usage: run_copy_store_bench.sh BIN_DIR [USERS]}")
+users=${2:-100000}
+work=$(mktemp -d /tmp/orb-bench.XXXXXX)
+source bench/postgres_schema.sh
+cleanup() {
+    bench_postgres_stop
+    rm -rf "$work"
+}
+trap cleanup EXIT
+export QT_QPA_PLATFORM=offscreen ORB_SETTINGS_DIR="$work" ORB_LANG=chs XDG_RUNTIME_DIR="$work"
+"$bin/orb-usermgr" register >/dev/null
+
+source_store="$work/users.sqlite"
+echo "seeding $users users in SQLite..." >&2
+"$bin/store_bench_seed" "$source_store" "$users"
+host=("$bin/orb-usermgr" --store "$source_store")
+# Some history to carry over: changes, grants, a deletion.
+"${host[@]}" set-user user000001 --description 出纳 >/dev/null
+"${host[@]}" grant user000002 --object 1 --allow 用户维护 >/dev/null
+"${host[@]}" copy-grants user000002 user000003 >/dev/null
+"${host[@]}" set-user user000004 --disabled >/dev/null
+"${host[@]}" delete-user user000005 >/dev/null
+
+bench_postgres_start
+/usr/bin/time -f "%e %M" -o "$work/time" "${host[@]}" copy-store --to "$shared" >"$work/copied"
+read -r seconds kilobytes <"$work/time"
+printf 'copy-store of %s users, SQLite to PostgreSQL: %.1f s, peak %.0f MB\n' \
+    "$users" "$seconds" "$(echo "$kilobytes / 1024" | bc -l)"
+
+target=("$bin/orb-usermgr" --store "$shared")
+for name in user000001 user000777 "$(printf 'user%06d' $((users / 2)))" "$(printf 'user%06d' "$users")"; do
+    printf bench | "${target[@]}" verify-password "$name" >/dev/null ||
+        { echo "the password of $name does not verify on the copy" >&2; exit 1; }
+done
+if printf wrong | "${target[@]}" verify-password user000777 >/dev/null 2>&1; then
+    echo "a wrong password verifies on the copy" >&2
+    exit 1
+fi
+cmp <("${host[@]}" audit --json) <("${target[@]}" audit --json) ||
+    { echo "the audit trail differs on the copy" >&2; exit 1; }
+echo "sampled passwords verify on the copy, a wrong one does not; the audit trail is the same"
