@@ -38,16 +38,6 @@ QList<Entry> entriesOf(int32_t objectID) {
     return entries;
 }
 
-bool objectExists(int32_t objectID) {
-    for (const RecordsetPtr rows = GetObjectService()->GetObjects(); rows && !rows->isEOF();
-         rows->movenext()) {
-        if (CLng(rows->fields(u"FObjectID"_s)) == objectID) {
-            return true;
-        }
-    }
-    return false;
-}
-
 QList<int32_t> objectIDs() {
     QList<int32_t> ids;
     for (const RecordsetPtr rows = GetObjectService()->GetObjects(); rows && !rows->isEOF();
@@ -180,7 +170,7 @@ int RunGrant(const HostOptions& options, CommandSession& session) {
     UserMgrClient& mgr = session.component();
     const UserRow user = FindUser(mgr, TargetUser(options));
     const int32_t objectID = *options.objectID;
-    if (!objectExists(objectID)) {
+    if (!objectIDs().contains(objectID)) {
         throw CommandRefused{u"no permission object %1; nothing was saved"_s.arg(objectID)};
     }
     const int32_t ledger = options.ledger.value_or(0);

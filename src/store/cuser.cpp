@@ -72,27 +72,22 @@ QJsonObject changesBetween(const AuditedUser& before, const AuditedUser& after) 
     return changes;
 }
 
-// The names of the object's entries a mask grants (every bit of the entry's own mask).
-QStringList entriesGranted(Connection& connection, int64_t objectId, int64_t mask) {
-    QStringList names;
+// The names of the object's entries a new mask grants and the old did not ("added"), and
+// the other way round ("removed"); an entry is granted by every bit of its own mask.
+QJsonObject entriesChanged(Connection& connection, int64_t objectId, int64_t oldMask,
+                           int64_t newMask) {
+    QJsonArray added;
+    QJsonArray removed;
     const auto entries = connection.prepare(sql::kSelectEntryMasks, {objectId});
     while (entries->step()) {
         const int64_t entryMask = entries->integer(1);
-        if (entryMask != 0 && (mask & entryMask) == entryMask) {
-            names.append(entries->text(0));
+        const bool before = entryMask != 0 && (oldMask & entryMask) == entryMask;
+        const bool after = entryMask != 0 && (newMask & entryMask) == entryMask;
+        if (before != after) {
+            (after ? added : removed).append(entries->text(0));
         }
     }
-    return names;
-}
-
-QJsonArray namesIn(const QStringList& names, const QStringList& without) {
-    QJsonArray result;
-    for (const QString& name : names) {
-        if (!without.contains(name)) {
-            result.append(name);
-        }
-    }
-    return result;
+    return {{u"added"_s, added}, {u"removed"_s, removed}};
 }
 
 }  // namespace
@@ -278,8 +273,8 @@ Variant cUser::SaveUserPurview(NamedValuesPtr& oPurview) {
     connection.execute(sql::kSaveGrant,
                        {int64_t(grant.userId), int64_t(grant.objectId), int64_t(grant.acctId),
                         int64_t(grant.accessMask), int64_t(grant.acctAuth)});
-    const QStringList before = entriesGranted(connection, grant.objectId, oldMask);
-    const QStringList after = entriesGranted(connection, grant.objectId, grant.accessMask);
+    const QJsonObject changed =
+        entriesChanged(connection, grant.objectId, oldMask, grant.accessMask);
     const auto user = connection.prepare(sql::kSelectUserName, {int64_t(grant.userId)});
     WriteAuditRecord(connection,
                      {u"save-grant"_s, grant.userId, user->step() ? user->text(0) : QString(),
@@ -287,8 +282,8 @@ Variant cUser::SaveUserPurview(NamedValuesPtr& oPurview) {
                                   {u"FAcctID"_s, grant.acctId},
                                   {u"oldMask"_s, qint64(oldMask)},
                                   {u"newMask"_s, qint64(grant.accessMask)},
-                                  {u"added"_s, namesIn(after, before)},
-                                  {u"removed"_s, namesIn(before, after)}}});
+                                  {u"added"_s, changed[u"added"_s]},
+                                  {u"removed"_s, changed[u"removed"_s]}}});
     transaction.commit();
     return true;
 }
