@@ -527,5 +527,45 @@
         <source>更多工具</source>
         <translation>更多工具</translation>
     </message>
+    <message>
+        <source>操作员不是现有的用户，未做任何更改</source>
+        <translation>操作員不是現有的使用者，未做任何變更</translation>
+    </message>
+    <message>
+        <source>操作员已被停用，未做任何更改</source>
+        <translation>操作員已被停用，未做任何變更</translation>
+    </message>
+    <message>
+        <source>操作员没有维护用户的权限（系统对象 1 的位 128），未做任何更改</source>
+        <translation>操作員沒有維護使用者的權限（系統物件 1 的位元 128），未做任何變更</translation>
+    </message>
+    <message>
+        <source>操作员没有授权用户的权限（系统对象 1 的位 256），未做任何更改</source>
+        <translation>操作員沒有授權使用者的權限（系統物件 1 的位元 256），未做任何變更</translation>
+    </message>
+    <message>
+        <source>只有系统管理员本人可以更改系统管理员的密码或登录方式，未做任何更改</source>
+        <translation>只有系統管理員本人可以變更系統管理員的密碼或登入方式，未做任何變更</translation>
+    </message>
+    <message>
+        <source>操作员没有该用户拥有的全部用户权限，不能更改其密码或登录方式，未做任何更改</source>
+        <translation>操作員沒有該使用者擁有的全部使用者權限，不能變更其密碼或登入方式，未做任何變更</translation>
+    </message>
+    <message>
+        <source>该用户已不存在（可能已被其他管理员删除），权限未保存</source>
+        <translation>該使用者已不存在（可能已被其他管理員刪除），權限未儲存</translation>
+    </message>
+    <message>
+        <source>只有系统管理员本人可以更改其密码和登录方式</source>
+        <translation>只有系統管理員本人可以變更其密碼和登入方式</translation>
+    </message>
+    <message>
+        <source>该用户拥有您没有的用户权限，您不能更改其密码和登录方式</source>
+        <translation>該使用者擁有您沒有的使用者權限，您不能變更其密碼和登入方式</translation>
+    </message>
+    <message>
+        <source>用户存储必须是普通文件，不能是设备、目录或管道</source>
+        <translation>使用者存放區必須是一般檔案，不能是裝置、資料夾或管道</translation>
+    </message>
 </context>
 </TS>

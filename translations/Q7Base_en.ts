@@ -527,5 +527,45 @@
         <source>更多工具</source>
         <translation>More tools</translation>
     </message>
+    <message>
+        <source>操作员不是现有的用户，未做任何更改</source>
+        <translation>The operator is not an existing user; nothing was changed</translation>
+    </message>
+    <message>
+        <source>操作员已被停用，未做任何更改</source>
+        <translation>The operator is disabled; nothing was changed</translation>
+    </message>
+    <message>
+        <source>操作员没有维护用户的权限（系统对象 1 的位 128），未做任何更改</source>
+        <translation>The operator lacks the right to maintain users (bit 128 on object 1); nothing was changed</translation>
+    </message>
+    <message>
+        <source>操作员没有授权用户的权限（系统对象 1 的位 256），未做任何更改</source>
+        <translation>The operator lacks the right to authorize users (bit 256 on object 1); nothing was changed</translation>
+    </message>
+    <message>
+        <source>只有系统管理员本人可以更改系统管理员的密码或登录方式，未做任何更改</source>
+        <translation>Only the system administrator can change the system administrator's password or login method; nothing was changed</translation>
+    </message>
+    <message>
+        <source>操作员没有该用户拥有的全部用户权限，不能更改其密码或登录方式，未做任何更改</source>
+        <translation>The operator does not hold every right over users that this user holds, so cannot change the user's password or login method; nothing was changed</translation>
+    </message>
+    <message>
+        <source>该用户已不存在（可能已被其他管理员删除），权限未保存</source>
+        <translation>The user no longer exists (another administrator may have deleted it); the permissions were not saved</translation>
+    </message>
+    <message>
+        <source>只有系统管理员本人可以更改其密码和登录方式</source>
+        <translation>Only the system administrator can change the administrator's password and login method</translation>
+    </message>
+    <message>
+        <source>该用户拥有您没有的用户权限，您不能更改其密码和登录方式</source>
+        <translation>This user holds rights over users that you do not hold, so you cannot change the user's password or login method</translation>
+    </message>
+    <message>
+        <source>用户存储必须是普通文件，不能是设备、目录或管道</source>
+        <translation>The user store must be a regular file, not a device, a folder or a pipe</translation>
+    </message>
 </context>
 </TS>

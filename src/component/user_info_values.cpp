@@ -75,6 +75,9 @@ NamedValuesPtr BuildUserChangeValues(const UserChange& change) {
     if (change.forbidden) {
         values->Add(u"FForbidden"_s, int16_t(*change.forbidden ? 1 : 0));
     }
+    if (change.unlock) {
+        values->Add(u"FUnlock"_s, int16_t(1));
+    }
     values->Add(u"FLastUpdatedUser"_s, change.lastUpdatedUser);
     values->Add(u"FLastUpdatedTime"_s, QuotedLiteral(FormatGeneralDate(change.now)));
     return values;

@@ -52,6 +52,7 @@ struct UserChange {
     std::optional<QString> password;  // as typed; trimmed and encoded here
     std::optional<QString> description;
     std::optional<bool> forbidden;
+    bool unlock = false;  // clears the user's failed password checks (FUnlock)
     int32_t lastUpdatedUser = 0;
     QDateTime now;
 };

@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 
 #include "automation/runtime_error.h"
+#include "host/host_commands.h"
 #include "text/password_encoding.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -74,8 +75,25 @@ UserRow FindUser(UserMgrClient& mgr, const UserRef& user) {
 }
 
 QString ReadPasswordFromStdin(QIODevice& in) {
+    // The longest password the stored form takes is well under this in UTF-8; more is not a
+    // password (a file or a device given by mistake) and is not read into memory.
+    constexpr qint64 kLongestInput = 64 * 1024;
+    QByteArray bytes;
+    while (bytes.size() <= kLongestInput) {
+        const QByteArray chunk = in.read(kLongestInput + 1 - bytes.size());
+        if (chunk.isEmpty()) {
+            break;  // the end of the input
+        }
+        bytes += chunk;
+    }
+    if (bytes.size() > kLongestInput) {
+        throw CommandRefused{
+            u"standard input holds more than %1 bytes, which is no password; "
+            u"nothing was read or changed"_s.arg(kLongestInput),
+            kExitUsage};
+    }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(in.readAll());
+    QString text = utf8(bytes);
     if (utf8.hasError()) {
         // Read loosely, unlike bytes would become the same replacement character.
         throw CommandRefused{u"standard input is not valid UTF-8; nothing was changed"_s};

@@ -18,6 +18,7 @@ namespace orb::host {
 // A refusal of a command: the one line printed on standard error.
 struct CommandRefused {
     QString message;
+    int status = 0;  // the exit status; 0 for the command's own status of a refusal
 };
 
 struct UserRow {

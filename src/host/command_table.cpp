@@ -24,6 +24,7 @@ const QList<OptionRow>& AllOptions() {
         {u"login"_s, u"password|token|smartkey"_s, u"how the user logs in"_s},
         {u"disabled"_s, {}, u"the user may not log in"_s},
         {u"enabled"_s, {}, u"the user may log in again"_s},
+        {u"unlock"_s, {}, u"end a lock that failed password checks set, and clear their count"_s},
         {u"password-stdin"_s,
          {},
          u"read the password from standard input (one final newline is dropped, spaces are "
@@ -78,7 +79,8 @@ const QList<CommandRow>& Commands() {
          RunAddUser},
         {u"set-user"_s,
          NameOrId,
-         {u"id"_s, u"description"_s, u"login"_s, u"disabled"_s, u"enabled"_s, u"password-stdin"_s},
+         {u"id"_s, u"description"_s, u"login"_s, u"disabled"_s, u"enabled"_s, u"password-stdin"_s,
+          u"unlock"_s},
          u"change what is named of a user, and nothing else"_s,
          Operator,
          RunSetUser},

@@ -1,6 +1,7 @@
 #include "host/host_options.h"
 
 #include <QCommandLineParser>
+#include <QRegularExpression>
 
 #include "host/command_table.h"
 
@@ -64,12 +65,20 @@ int32_t idValue(const QCommandLineParser& parser, const QString& name) {
 
 // An ISO 8601 moment: a date (its start), or a date and time, with a zone (Z, +08:00) or
 // without one (the local time).
+// The whole text must be one of these shapes: Qt alone would read the date at the start of
+// "2026-12-13T25:00" or "2026-12-13 and more" and drop the rest.
 QDateTime timeValue(const QCommandLineParser& parser, const QString& name) {
-    const QString value = parser.value(name).trimmed();
-    QDateTime moment = QDateTime::fromString(value, Qt::ISODateWithMs);
-    if (!moment.isValid()) {
-        if (const QDate day = QDate::fromString(value, Qt::ISODate); day.isValid()) {
-            moment = day.startOfDay();
+    static const QRegularExpression shape(
+        u"^\\d{4}-\\d{2}-\\d{2}(T\\d{2}:\\d{2}(:\\d{2}(\\.\\d{1,3})?)?(Z|[+-]\\d{2}:\\d{2})?)?$"_s);
+    const QString value = parser.value(name);
+    QDateTime moment;
+    if (shape.match(value).hasMatch()) {
+        if (value.size() == 10) {
+            if (const QDate day = QDate::fromString(value, Qt::ISODate); day.isValid()) {
+                moment = day.startOfDay();
+            }
+        } else {
+            moment = QDateTime::fromString(value, Qt::ISODateWithMs);
         }
     }
     if (!moment.isValid()) {
@@ -87,6 +96,17 @@ QString oneOf(const QCommandLineParser& parser, const QString& name, const QStri
             name, allowed.first(allowed.size() - 1).join(u", "_s), allowed.last(), value)};
     }
     return value;
+}
+
+// An option given twice is refused, so that a wrapper that puts --user first cannot be
+// overridden by what follows; --allow and --deny take a list and may be repeated.
+void checkGivenOnce(const QCommandLineParser& parser) {
+    const QStringList given = parser.optionNames();
+    for (const QString& name : given) {
+        if (name != u"allow"_s && name != u"deny"_s && given.count(name) > 1) {
+            throw UsageError{dashed(name) + u" is given more than once"_s};
+        }
+    }
 }
 
 void checkOptionsBelong(const QCommandLineParser& parser, const CommandRow* command) {
@@ -148,6 +168,7 @@ HostOptions readOptions(const QStringList& arguments) {
     if (options.help || options.version) {
         return options;  // nothing else is looked at
     }
+    checkGivenOnce(parser);
     checkOptionsBelong(parser, command);
 
     options.store = parser.value(u"store"_s);
@@ -172,6 +193,7 @@ HostOptions readOptions(const QStringList& arguments) {
     }
     options.passwordFromStdin = parser.isSet(u"password-stdin"_s);
     options.emptyPassword = parser.isSet(u"empty-password"_s);
+    options.unlock = parser.isSet(u"unlock"_s);
     if (parser.isSet(u"object"_s)) {
         options.objectID = idValue(parser, u"object"_s);
     }
@@ -189,6 +211,11 @@ HostOptions readOptions(const QStringList& arguments) {
     }
     if (parser.isSet(u"ledger"_s)) {
         options.ledger = idValue(parser, u"ledger"_s);
+        // FAcctID holds a 16-bit number: anything else would be stored as another ledger.
+        if (*options.ledger < -32768 || *options.ledger > 32767) {
+            throw UsageError{
+                u"--ledger is an account set from -32768 to 32767, not %1"_s.arg(*options.ledger)};
+        }
     }
     if (options.command == u"grant"_s) {
         if (int(!options.allow.isEmpty()) + int(!options.deny.isEmpty()) +

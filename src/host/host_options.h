@@ -22,6 +22,7 @@ struct HostOptions {
     std::optional<bool> disabled;  // --disabled / --enabled
     bool passwordFromStdin = false;
     bool emptyPassword = false;  // add-user: the empty password, said explicitly
+    bool unlock = false;         // set-user: clear the failed password checks
     std::optional<int32_t> objectID;
     std::optional<int32_t> targetID;      // --id: the command's user given by id, not by name
     QString screenshot;                   // render the window to this PNG instead of showing it

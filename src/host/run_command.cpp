@@ -35,6 +35,7 @@ int RunCommand(const HostOptions& options, QTextStream& out, QTextStream& err, Q
         return command->handler(options, session);
     } catch (const CommandRefused& refused) {
         err << u"orb-usermgr: "_s << refused.message << u'\n';
+        return refused.status != 0 ? refused.status : command->errorStatus;
     } catch (const AutomationError& error) {
         err << u"orb-usermgr: "_s << GetErrorText(error.description(), u"en"_s) << u'\n';
     }

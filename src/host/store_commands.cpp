@@ -4,8 +4,12 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include <QFileInfo>
+#include <QJsonObject>
+
 #include "host/host_commands.h"
 #include "host/operator_rights.h"
+#include "store/audit_trail.h"
 #include "store/copy_store.h"
 #include "store/open_connection.h"
 #include "store/pg_connection.h"
@@ -37,6 +41,9 @@ int RunBackup(const HostOptions& options, CommandSession& session) {
     }
     const QString target = options.arguments.at(0);
     const store::BackupResult copied = store::BackupSqliteStore(location, target);
+    store::RecordStoreAction(
+        location, u"backup"_s,
+        QJsonObject{{u"to"_s, QFileInfo(target).absoluteFilePath()}, {u"bytes"_s, copied.bytes}});
     session.out << u"backed up %1 to %2 (%3 bytes)\n"_s.arg(location, target,
                                                             QString::number(copied.bytes));
     return kExitOk;
@@ -65,6 +72,10 @@ int RunCopyStore(const HostOptions& options, CommandSession& session) {
         session.err.flush();
     };
     const auto copied = store::CopyStore(location, options.copyTarget, progress);
+    store::RecordStoreAction(
+        location, u"copy-store"_s,
+        QJsonObject{{u"from"_s, store::LocationWithoutPassword(location)},
+                    {u"to"_s, store::LocationWithoutPassword(options.copyTarget)}});
     for (const store::CopiedTable& table : copied) {
         session.out << u"%1: %2 rows, checksum %3\n"_s.arg(table.name, -8)
                            .arg(table.rows)

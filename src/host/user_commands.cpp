@@ -193,6 +193,7 @@ int RunSetUser(const HostOptions& options, CommandSession& session) {
     }
     change.description = options.description;
     change.forbidden = options.disabled;
+    change.unlock = options.unlock;
     change.lastUpdatedUser = session.operatorUser().id;
     change.now = QDateTime::currentDateTime();
 

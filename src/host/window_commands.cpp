@@ -103,7 +103,12 @@ int RunWindow(const HostOptions& options, QTextStream& err) {
 
 int RunScreenshot(const HostOptions& options, QTextStream& out, QTextStream& err) {
     try {
-        // Rendering uses this program's own copy of the windows, not the component's.
+        // Rendering shows what the operator would see, so it takes the operator the window
+        // takes. It uses this program's own copy of the windows, not the component's.
+        {
+            UserMgrClient mgr;
+            CheckOperator(mgr, options.userID);
+        }
         SetCurrentUserID(options.userID);
         const std::unique_ptr<FormBase> window = openForScreenshot(options);
         window->show();
@@ -124,6 +129,10 @@ int RunScreenshot(const HostOptions& options, QTextStream& out, QTextStream& err
 
 int RunFirstPaint(const HostOptions& options, QTextStream& err) {
     try {
+        {
+            UserMgrClient mgr;
+            CheckOperator(mgr, options.userID);
+        }
         // Rendering uses this program's own copy of the windows, not the component's.
         SetCurrentUserID(options.userID);
         frmUser window;
@@ -146,6 +155,8 @@ int RunFirstPaint(const HostOptions& options, QTextStream& err) {
         // The measure ends at the first frame: leave without taking the window down.
         std::fflush(nullptr);
         std::_Exit(kExitOk);
+    } catch (const CommandRefused& refused) {
+        err << u"orb-usermgr: "_s << refused.message << u'\n';
     } catch (const AutomationError& error) {
         err << u"orb-usermgr: "_s << GetErrorText(error.description(), u"en"_s) << u'\n';
     }

@@ -8,6 +8,7 @@
 #include <QSysInfo>
 
 #include "component/component_state.h"
+#include "store/open_connection.h"
 #include "store/store_sql.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -53,6 +54,13 @@ void WriteAuditRecord(Connection& connection, const AuditEntry& entry) {
     connection.execute(sql::kInsertAudit,
                        {time, operatorId, operatorName, QSysInfo::machineHostName(), AuditSource(),
                         entry.action, entry.userId, entry.userName, details});
+}
+
+void RecordStoreAction(const QString& location, const QString& action, const QJsonObject& details) {
+    const auto connection = OpenConnection(location, {.create = false});
+    Transaction transaction(*connection, TransactionKind::Write);
+    WriteAuditRecord(*connection, {action, 0, QString(), details});
+    transaction.commit();
 }
 
 }  // namespace orb::store

@@ -27,4 +27,8 @@ struct AuditEntry {
 // (named as the store holds the name now), the time UTC.
 void WriteAuditRecord(Connection& connection, const AuditEntry& entry);
 
+// Records an action on the store as a whole (a backup, a copy), which names no user, in a
+// transaction of its own on the store at `location`.
+void RecordStoreAction(const QString& location, const QString& action, const QJsonObject& details);
+
 }  // namespace orb::store

@@ -1,8 +1,13 @@
 #include "store/copy_store.h"
 
+#include <algorithm>
+#include <array>
+
 #include <QCryptographicHash>
 
+#include "store/audit_trail.h"
 #include "store/open_connection.h"
+#include "store/pg_connection.h"
 #include "store/schema.h"
 #include "store/statement.h"
 
@@ -19,7 +24,7 @@ struct TableCopy {
 };
 
 // In an order the foreign keys allow: objects, their entries (each after its parent), users,
-// grants, the audit trail.
+// grants, the audit trail, the failed password checks.
 const QList<TableCopy>& Tables() {
     static const QList<TableCopy> tables{
         {u"objects"_s, u"FObjectID, FName, FOrder"_s, u"FObjectID"_s},
@@ -36,6 +41,7 @@ const QList<TableCopy>& Tables() {
          u"FAuditID, FTime, FOperatorID, FOperatorName, FHost, FSource, FAction, FUserID,"
          u" FUserName, FDetails"_s,
          u"FAuditID"_s},
+        {u"login_failures"_s, u"FUserID, FFailures, FLockedUntil"_s, u"FUserID"_s},
     };
     return tables;
 }
@@ -103,6 +109,42 @@ std::pair<qint64, QByteArray> countAndChecksum(Connection& connection, const Tab
 qint64 countOf(Connection& connection, const QString& sql) {
     const auto row = connection.prepare(sql);
     return row->step() ? row->integer(0) : 0;
+}
+
+// The tables whose ids the store generates, with their id column.
+constexpr std::array<std::pair<QStringView, QStringView>, 2> kGeneratedIds{
+    std::pair{QStringView(u"users"), QStringView(u"fuserid")},
+    std::pair{QStringView(u"audit"), QStringView(u"fauditid")}};
+
+// The last id the store gave out in the table, deleted rows included: a copy goes on from
+// there, so an id is never given to a second user (or record).
+qint64 lastGeneratedId(Connection& connection, QStringView table, QStringView column) {
+    const qint64 highest =
+        countOf(connection, u"SELECT COALESCE(max(%1), 0) FROM %2"_s.arg(column, table));
+    const qint64 counter =
+        connection.engine() == Engine::Sqlite
+            ? countOf(connection,
+                      u"SELECT COALESCE(max(seq), 0) FROM sqlite_sequence WHERE name = '%1'"_s.arg(
+                          table))
+            : countOf(connection,
+                      u"SELECT COALESCE(pg_sequence_last_value(pg_get_serial_sequence('%1', '%2')"
+                      u"::regclass), 0)"_s.arg(table, column));
+    return std::max(highest, counter);
+}
+
+void continueGeneratedId(Connection& connection, QStringView table, QStringView column,
+                         qint64 last) {
+    if (connection.engine() == Engine::Sqlite) {
+        connection.execute(u"DELETE FROM sqlite_sequence WHERE name = '%1'"_s.arg(table));
+        connection.execute(
+            u"INSERT INTO sqlite_sequence (name, seq) VALUES ('%1', $1)"_s.arg(table), {last});
+        return;
+    }
+    // setval(…, false) makes the next id the given one.
+    const auto next = connection.prepare(
+        u"SELECT setval(pg_get_serial_sequence('%1', '%2'), $1, false)"_s.arg(table, column),
+        {std::max<qint64>(last + 1, 1)});
+    next->step();
 }
 
 // Nothing at all in the target: no table of any program, in its file or its schema.
@@ -176,15 +218,8 @@ QList<CopiedTable> CopyStore(const QString& sourceLocation, const QString& targe
             progress(table.name, 0, total);
         }
     }
-    if (target->engine() == Engine::Postgres) {
-        // Ids made after the copy continue after the copied ones.
-        for (const auto& [table, column] :
-             {std::pair{u"users"_s, u"fuserid"_s}, std::pair{u"audit"_s, u"fauditid"_s}}) {
-            const auto next = target->prepare(
-                u"SELECT setval(pg_get_serial_sequence('%1', '%2'),"
-                u" GREATEST((SELECT max(%2) FROM %1), 1))"_s.arg(table, column));
-            next->step();
-        }
+    for (const auto& [table, column] : kGeneratedIds) {
+        continueGeneratedId(*target, table, column, lastGeneratedId(*source, table, column));
     }
 
     for (const TableCopy& table : Tables()) {
@@ -201,6 +236,11 @@ QList<CopiedTable> CopyStore(const QString& sourceLocation, const QString& targe
         }
         copied.append({table.name, rows, checksum});
     }
+    // The copy's own trail says where it came from (after the comparison: the source has no
+    // such record).
+    WriteAuditRecord(*target, {u"copy-store"_s, 0, QString(),
+                               QJsonObject{{u"from"_s, LocationWithoutPassword(sourceLocation)},
+                                           {u"to"_s, LocationWithoutPassword(targetLocation)}}});
     writing.commit();
     reading.commit();
     return copied;

@@ -4,10 +4,13 @@
 
 #include "automation/runtime_error.h"
 #include "store/audit_trail.h"
+#include "store/login_throttle.h"
+#include "store/operator_check.h"
 #include "store/store_recordset.h"
 #include "store/store_sql.h"
 #include "store/user_input.h"
 #include "store/user_name.h"
+#include "text/password_encoding.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -90,6 +93,28 @@ QJsonObject entriesChanged(Connection& connection, int64_t objectId, int64_t old
     return {{u"added"_s, added}, {u"removed"_s, removed}};
 }
 
+// How the audit trail names a password that was set: an empty one as empty.
+QString passwordRecord(const QString& storedForm, const QString& otherwise) {
+    return storedForm.isEmpty() || storedForm == EncodePassword(QString()) ? u"empty"_s : otherwise;
+}
+
+// Refuses a change of the user's password or login method that the operator may not make
+// (user_rights.h), inside the change's transaction.
+void requireCredentialsChangeAllowed(Connection& connection, const StoreOperator& op,
+                                     int32_t userId, const QString& userName) {
+    if (MayChangeCredentials(op.id, op.mask, userId, UserRightsMask(connection, userId))) {
+        return;
+    }
+    if (userId == kAdministratorId) {
+        throw StoreFailure(StoreError::NotPermitted,
+                           u"只有系统管理员本人可以更改系统管理员的密码或登录方式，未做任何更改"_s);
+    }
+    throw StoreFailure(
+        StoreError::NotPermitted,
+        u"操作员没有该用户拥有的全部用户权限，不能更改其密码或登录方式，未做任何更改"_s +
+            u"：'%1' (%2)"_s.arg(userName).arg(userId));
+}
+
 }  // namespace
 
 cUser::cUser(StoreOptions options)
@@ -133,6 +158,7 @@ Variant cUser::DeleteUser(int32_t& lUserID) {
     }
     Connection& connection = m_store.connection();
     Transaction transaction(connection, TransactionKind::Write);
+    RequireOperator(connection, UserRight::ManageUsers);
     const auto before = auditedUser(connection, lUserID);
     const bool deleted = connection.yieldsRow(sql::kDeleteUser, {int64_t(lUserID)});
     if (deleted && before) {
@@ -160,6 +186,7 @@ Variant cUser::NewUser(NamedValuesPtr& oUserInfo) {
     const QString skeleton = NameSkeleton(user.name);
     Connection& connection = m_store.connection();
     Transaction transaction(connection, TransactionKind::Write);
+    RequireOperator(connection, UserRight::ManageUsers);
     try {
         connection.execute(sql::kInsertUser,
                            {user.name, key, skeleton, user.type, user.description, hash,
@@ -182,7 +209,7 @@ Variant cUser::NewUser(NamedValuesPtr& oUserInfo) {
         const int64_t id = added->integer(0);
         if (const auto stored = auditedUser(connection, id)) {
             QJsonObject details = stored->fields;
-            details.insert(u"FPassword"_s, hash.isEmpty() ? u"empty"_s : u"set"_s);
+            details.insert(u"FPassword"_s, passwordRecord(user.storedForm, u"set"_s));
             WriteAuditRecord(connection, {u"add-user"_s, id, stored->name, details});
         }
     }
@@ -204,7 +231,15 @@ Variant cUser::UpdateUser(NamedValuesPtr& oUserInfo) {
 
     Connection& connection = m_store.connection();
     Transaction transaction(connection, TransactionKind::Write);
+    const StoreOperator op = RequireOperator(connection, UserRight::ManageUsers);
     const auto before = auditedUser(connection, update.userId);
+    const bool passwordChanges =
+        update.storedForm && before && !(update.storedForm->isEmpty() && before->hash.isEmpty());
+    const bool methodChanges = update.safeMode && before &&
+                               *update.safeMode != before->fields.value(u"FSafeMode"_s).toInteger();
+    if (passwordChanges || methodChanges) {
+        requireCredentialsChangeAllowed(connection, op, update.userId, before->name);
+    }
     const bool found = connection.yieldsRow(
         sql::kUpdateUser,
         {int64_t(update.userId), OrNull(update.safeMode), OrNull(hash), OrNull(update.description),
@@ -217,13 +252,24 @@ Variant cUser::UpdateUser(NamedValuesPtr& oUserInfo) {
                           : SaveResult::UnknownUser);
     }
     if (const auto after = auditedUser(connection, update.userId); before && after) {
-        const QJsonObject changes = changesBetween(*before, *after);
+        QJsonObject changes = changesBetween(*before, *after);
+        if (changes.contains(u"FPassword"_s)) {
+            changes.insert(u"FPassword"_s, passwordRecord(*update.storedForm, u"changed"_s));
+        }
         const QJsonValue forbidden = changes.value(u"FForbidden"_s);
         const QString action =
             forbidden.isObject()
                 ? (forbidden[u"new"_s].toInteger() != 0 ? u"disable-user"_s : u"enable-user"_s)
                 : u"change-user"_s;
-        WriteAuditRecord(connection, {action, update.userId, after->name, changes});
+        // A save that changes nothing is no change: it leaves no record.
+        if (!changes.isEmpty()) {
+            WriteAuditRecord(connection, {action, update.userId, after->name, changes});
+        }
+        // A new password, set by an operator who may set it, ends a lock guessing had set.
+        if (update.unlock || changes.contains(u"FPassword"_s)) {
+            ClearLoginFailures(connection, update.userId, after->name,
+                               update.unlock ? u"unlock"_s : u"password changed"_s);
+        }
     }
     transaction.commit();
     return answer(SaveResult::Saved);
@@ -248,9 +294,11 @@ Variant cUser::SaveUserPurview(NamedValuesPtr& oPurview) {
 
     Connection& connection = m_store.connection();
     Transaction transaction(connection, TransactionKind::Write);
+    RequireOperator(connection, UserRight::AuthorizeUsers);
     if (!connection.yieldsRow(sql::kFindUser, {int64_t(grant.userId)})) {
-        throw StoreFailure(StoreError::InvalidValue,
-                           u"No user has the id %1: the grant was not saved."_s.arg(grant.userId));
+        throw StoreFailure(StoreError::UnknownUser,
+                           u"该用户已不存在（可能已被其他管理员删除），权限未保存"_s +
+                               u"：%1"_s.arg(grant.userId));
     }
     if (!connection.yieldsRow(sql::kFindObject, {int64_t(grant.objectId)})) {
         throw StoreFailure(
@@ -276,6 +324,10 @@ Variant cUser::SaveUserPurview(NamedValuesPtr& oPurview) {
     const QJsonObject changed =
         entriesChanged(connection, grant.objectId, oldMask, grant.accessMask);
     const auto user = connection.prepare(sql::kSelectUserName, {int64_t(grant.userId)});
+    if (oldMask == grant.accessMask) {
+        transaction.commit();  // the same rights as before: no change to record
+        return true;
+    }
     WriteAuditRecord(connection,
                      {u"save-grant"_s, grant.userId, user->step() ? user->text(0) : QString(),
                       QJsonObject{{u"FObjectID"_s, grant.objectId},
@@ -296,7 +348,7 @@ Variant cUser::CheckPassword(QString& strUserName, QString& strStoredForm) {
     m_store.requireCurrentSchema();
     const auto answer = [](PasswordCheck check) { return Variant(int16_t(check)); };
     Connection& connection = m_store.connection();
-    int64_t userId = 0;
+    CheckedLogin login;
     QString hash;
     int64_t forbidden = 0;
     int64_t safeMode = 0;
@@ -306,15 +358,19 @@ Variant cUser::CheckPassword(QString& strUserName, QString& strStoredForm) {
         const auto row = connection.prepare(sql::kSelectPasswordHash, {NameKey(strUserName)});
         if (row->step()) {
             found = true;
-            userId = row->integer(0);
+            login.userId = row->integer(0);
             hash = row->text(1);
             forbidden = row->integer(2);
             safeMode = row->integer(3);
+            login.failures = row->integer(4);
+            login.lockedUntil = row->integer(5);
+            login.userName = row->text(6);
         }
     }
+    const bool locked = login.lockedAt(NowMilliseconds());
     // Every "no" costs what a real check costs: how long the answer takes says nothing of
-    // whether the name exists or what kind of user it is.
-    const bool usable = found && !hash.isEmpty() && forbidden == 0 && safeMode == 0;
+    // whether the name exists, what kind of user it is, or whether it is locked.
+    const bool usable = found && !locked && !hash.isEmpty() && forbidden == 0 && safeMode == 0;
     const bool matches = m_store.hasher().verify(usable ? hash : m_store.hasher().decoyHash(),
                                                  storableForm ? strStoredForm : QString()) &&
                          usable;
@@ -330,14 +386,23 @@ Variant cUser::CheckPassword(QString& strUserName, QString& strStoredForm) {
     if (hash.isEmpty()) {
         return answer(PasswordCheck::NoPassword);
     }
+    // A locked user gets the answer a wrong password gets.
+    if (locked) {
+        RecordLockedAttempt(connection, login);
+        return answer(PasswordCheck::Mismatch);
+    }
     if (!matches) {
+        RecordLoginFailure(connection, m_store.lockout(), login);
+        return answer(PasswordCheck::Mismatch);
+    }
+    if (!AcceptLogin(connection, login)) {
         return answer(PasswordCheck::Mismatch);
     }
     if (m_store.hasher().needsRehash(hash)) {
         try {
             const QString stronger = m_store.hasher().hash(strStoredForm);
             Transaction transaction(connection, TransactionKind::Write);
-            connection.execute(sql::kReplacePasswordHash, {userId, hash, stronger});
+            connection.execute(sql::kReplacePasswordHash, {login.userId, hash, stronger});
             transaction.commit();
         } catch (const AutomationError&) {
             // The password did match; a store that cannot take the new hash now (read-only,

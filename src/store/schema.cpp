@@ -11,16 +11,16 @@ namespace orb::store {
 namespace {
 
 constexpr std::array kSqliteSchema{
-    SchemaStep{1, sql::kSchemaVersion1Sqlite},
-    SchemaStep{2, sql::kSchemaVersion2, MigrateNameKeys},
-    SchemaStep{3, sql::kSchemaVersion3},
-    SchemaStep{4, sql::kSchemaVersion4Sqlite},
+    SchemaStep{1, sql::kSchemaVersion1Sqlite}, SchemaStep{2, sql::kSchemaVersion2, MigrateNameKeys},
+    SchemaStep{3, sql::kSchemaVersion3},       SchemaStep{4, sql::kSchemaVersion4Sqlite},
+    SchemaStep{5, sql::kSchemaVersion5},
 };
 constexpr std::array kPostgresSchema{
     SchemaStep{1, sql::kSchemaVersion1Postgres},
     SchemaStep{2, sql::kSchemaVersion2, MigrateNameKeys},
     SchemaStep{3, sql::kSchemaVersion3},
     SchemaStep{4, sql::kSchemaVersion4Postgres},
+    SchemaStep{5, sql::kSchemaVersion5},
 };
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QUrl>
+#include <QUrlQuery>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -266,13 +268,67 @@ std::unique_ptr<QTemporaryDir> snapshotOf(const QString& location) {
     return folder;
 }
 
+// The file a location names: a plain path, or the path of a "file:" URI (empty for an
+// in-memory database or a read-only URI, which never make a file).
+QString fileOf(const QString& location) {
+    if (isPlainPath(location)) {
+        return location;
+    }
+    if (!location.startsWith(u"file:"_s)) {
+        return QString();
+    }
+    const QUrl url(location);
+    const QString mode = QUrlQuery(url).queryItemValue(u"mode"_s);
+    const QString path = url.path(QUrl::FullyDecoded);
+    if (mode == u"memory"_s || mode == u"ro"_s || path.isEmpty() || path == u":memory:"_s) {
+        return QString();
+    }
+    return path;
+}
+
+// Where a new file at `path` is made: through a symbolic link, dangling or not, to its
+// target.
+QString creationPath(const QString& path) {
+    QString target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        const QFileInfo link(target);
+        if (!link.isSymLink()) {
+            break;
+        }
+        const QString next = link.symLinkTarget();
+        if (next.isEmpty()) {
+            break;
+        }
+        target = next;
+    }
+    return target;
+}
+
+// A store is a regular file: a device or a pipe given as the store is refused before SQLite
+// makes journal files beside it.
+void requireRegularFile(const QString& location, const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        throw StoreFailure(
+            StoreError::CannotOpen,
+            u"用户存储必须是普通文件，不能是设备、目录或管道"_s + u"："_s + location);
+    }
+}
+
 // A new store file is made readable by its owner only: it holds password hashes. SQLite
-// gives its -wal and -shm files the same permissions.
+// gives its -wal and -shm files the same permissions. A file that is there but still empty
+// (made by touch, or by another tool's umask) is a new store too.
 void createPrivately(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    const QByteArray name = QFile::encodeName(creationPath(path));
+    const int fd =
+        ::open(name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd >= 0) {
         ::close(fd);
+        return;
+    }
+    struct stat info {};
+    if (::stat(name.constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0) {
+        ::chmod(name.constData(), S_IRUSR | S_IWUSR);
     }
 }
 
@@ -304,10 +360,16 @@ std::shared_ptr<Connection> OpenSqliteConnection(const QString& location,
             snapshot = snapshotOf(location);
             opened = snapshot->filePath(u"users.sqlite"_s);
         }
-    } else if (settings.create) {
-        flags |= SQLITE_OPEN_CREATE;
-        if (isPlainPath(location)) {
-            createPrivately(location);
+    } else {
+        const QString file = fileOf(location);
+        if (!file.isEmpty()) {
+            requireRegularFile(location, file);
+        }
+        if (settings.create) {
+            flags |= SQLITE_OPEN_CREATE;
+            if (!file.isEmpty()) {
+                createPrivately(file);
+            }
         }
     }
     sqlite3* db = nullptr;

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include "store/login_throttle.h"
 #include "store/password_hash.h"
 #include "store/schema.h"
 #include "store/statement.h"
@@ -17,6 +18,7 @@ struct StoreOptions {
     QString location;
     std::chrono::milliseconds busyTimeout{5000};
     HashLimits hashLimits = HashLimits::interactive();
+    LockoutPolicy lockout;
     // The layout the program runs on; empty means the product's for the store's engine. Tests
     // put a later layout here to meet an older store.
     std::span<const SchemaStep> schema;
@@ -35,6 +37,7 @@ public:
     std::shared_ptr<Connection> openReadConnection() const;
 
     const PasswordHasher& hasher() const { return m_hasher; }
+    const LockoutPolicy& lockout() const { return m_options.lockout; }
     // As errors show it (without a password).
     const QString& location() const { return m_connection->location(); }
 

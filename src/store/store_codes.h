@@ -34,6 +34,9 @@ enum class StoreError : int {
     NameTooSimilar = 3112,  // a new name looks like an existing user's (its confusable skeleton)
     NameCollision = 3113,   // UpdateDB: two stored names compare equal under the newer rule
     ForeignFile = 3114,     // a file of another program, given as the store: left untouched
+    NotPermitted = 3115,
+    UnknownUser = 3116,  // the user a change names does not exist (deleted meanwhile)    // the
+                         // operator is unknown, disabled, or lacks the right the change needs
 };
 
 // What NewUser and UpdateUser answer belongs to the service contract.

@@ -153,6 +153,28 @@ inline constexpr std::array kSchemaVersion4Postgres{
     QStringView(u"CREATE TRIGGER audit_no_truncate BEFORE TRUNCATE ON audit"
                 u" FOR EACH STATEMENT EXECUTE FUNCTION audit_refuse_change()")};
 
+// ---- Schema version 5 ---------------------------------------------------------------------
+
+// Consecutive failed password checks per user, shared by every workstation on the store, and
+// the moment (UTC milliseconds since 1970, 0 for none) until which the user's checks fail
+// whatever the password. A user without a row has no failures.
+inline constexpr std::array kSchemaVersion5{
+    QStringView(u"CREATE TABLE login_failures ("
+                u" FUserID INTEGER PRIMARY KEY REFERENCES users (FUserID) ON DELETE CASCADE,"
+                u" FFailures INTEGER NOT NULL, FLockedUntil BIGINT NOT NULL)")};
+
+inline constexpr QStringView kSelectLoginFailures =
+    u"SELECT FFailures, FLockedUntil FROM login_failures WHERE FUserID = $1";
+// One more failure; the lock is set by the caller from the count this answers.
+inline constexpr QStringView kCountLoginFailure =
+    u"INSERT INTO login_failures (FUserID, FFailures, FLockedUntil) VALUES ($1, 1, 0)"
+    u" ON CONFLICT (FUserID) DO UPDATE SET FFailures = login_failures.FFailures + 1"
+    u" RETURNING FFailures";
+inline constexpr QStringView kLockLogin =
+    u"UPDATE login_failures SET FLockedUntil = $2 WHERE FUserID = $1";
+inline constexpr QStringView kClearLoginFailures =
+    u"DELETE FROM login_failures WHERE FUserID = $1 RETURNING FFailures";
+
 inline constexpr QStringView kInsertAudit =
     u"INSERT INTO audit (FTime, FOperatorID, FOperatorName, FHost, FSource, FAction, FUserID,"
     u" FUserName, FDetails) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)";
@@ -232,7 +254,9 @@ inline constexpr QStringView kDeleteUser =
     u"DELETE FROM users WHERE FUserID = $1 RETURNING FUserID";
 
 inline constexpr QStringView kSelectPasswordHash =
-    u"SELECT FUserID, FPassword, FForbidden, FSafeMode FROM users WHERE FNameKey = $1";
+    u"SELECT u.FUserID, u.FPassword, u.FForbidden, u.FSafeMode, COALESCE(f.FFailures, 0),"
+    u" COALESCE(f.FLockedUntil, 0), u.FName FROM users u LEFT JOIN login_failures f"
+    u" ON f.FUserID = u.FUserID WHERE u.FNameKey = $1";
 
 // Replaces the hash only if nobody changed the password since it was read.
 inline constexpr QStringView kReplacePasswordHash =
@@ -240,9 +264,20 @@ inline constexpr QStringView kReplacePasswordHash =
 
 // ---- Grants -------------------------------------------------------------------------------
 
+// Account set 0 first: the first row is the grant every reader of one grant takes (the
+// operator's rights, the permission dialog), whatever other account sets hold.
 inline constexpr QStringView kSelectGrant =
     u"SELECT FUserID, FObjectID, FAccessMask, FAcctID, FAcctAuth, FVersion FROM grants"
-    u" WHERE FUserID = $1 AND FObjectID = $2 ORDER BY FAcctID";
+    u" WHERE FUserID = $1 AND FObjectID = $2 ORDER BY CASE WHEN FAcctID = 0 THEN 0 ELSE 1 END,"
+    u" FAcctID";
+
+// The rights over users: the grant on object 1 for account set 0.
+inline constexpr QStringView kSelectUserRightsMask =
+    u"SELECT FAccessMask FROM grants WHERE FUserID = $1 AND FObjectID = 1 AND FAcctID = 0";
+inline constexpr QStringView kSelectOperator =
+    u"SELECT u.FName, u.FForbidden, COALESCE(g.FAccessMask, 0) FROM users u"
+    u" LEFT JOIN grants g ON g.FUserID = u.FUserID AND g.FObjectID = 1 AND g.FAcctID = 0"
+    u" WHERE u.FUserID = $1";
 
 inline constexpr QStringView kSelectGrantsOfUser =
     u"SELECT FUserID, FObjectID, FAccessMask, FAcctID, FAcctAuth, FVersion FROM grants"

@@ -134,7 +134,10 @@ SaveResult ReadUserUpdate(const NamedValues& values, UserUpdateRequest& request)
     request.lastUpdatedUser = longField(values, u"FLastUpdatedUser"_s);
     request.lastUpdatedTime = quotedText(values, u"FLastUpdatedTime"_s);
     request.version = longField(values, u"FVersion"_s);
-    if (!isSafeMode(request.safeMode) || !isFlag(request.forbidden) || !isFlag(request.acctAuth)) {
+    const std::optional<int16_t> unlock = integerField(values, u"FUnlock"_s);
+    request.unlock = unlock.value_or(0) != 0;
+    if (!isFlag(unlock) || !isSafeMode(request.safeMode) || !isFlag(request.forbidden) ||
+        !isFlag(request.acctAuth)) {
         return SaveResult::ValueOutOfRange;
     }
     // Disabling the built-in administrator could leave nobody able to manage users.

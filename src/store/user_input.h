@@ -13,11 +13,10 @@
 #include <QString>
 
 #include "component/service_contract.h"
+#include "component/user_rights.h"
 #include "store/store_codes.h"
 
 namespace orb::store {
-
-inline constexpr int32_t kAdministratorId = 1;
 
 struct NewUserRequest {
     QString name;
@@ -44,6 +43,8 @@ struct UserUpdateRequest {
     // FVersion: the version the caller read; given, the update happens only while the row
     // still has it.
     std::optional<int32_t> version;
+    // FUnlock: clears the user's failed password checks and any lock they set.
+    bool unlock = false;
 };
 
 struct GrantRequest {

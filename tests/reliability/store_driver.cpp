@@ -25,8 +25,10 @@
 
 #include "automation/object_factory.h"
 #include "automation/variant.h"
+#include "component/component_state.h"
 #include "component/prog_ids.h"
 #include "component/service_contract.h"
+#include "component/user_rights.h"
 #include "providers/ordered_named_values.h"
 #include "store/register_store.h"
 #include "store/store.h"
@@ -377,6 +379,8 @@ int hold(const QStringList& arguments) {
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
+    // A workstation of the administrator's.
+    orb::SetCurrentUserID(orb::kAdministratorId);
     QStringList arguments = app.arguments().mid(1);
     const QString mode = arguments.isEmpty() ? QString() : arguments.takeFirst();
     const QHash<QString, qsizetype> argumentCounts{

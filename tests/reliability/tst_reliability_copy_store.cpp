@@ -65,11 +65,19 @@ private slots:
         for (const QStringList& listing :
              {QStringList{u"users"_s, u"--json"_s}, QStringList{u"audit"_s, u"--json"_s},
               QStringList{u"grants"_s, u"clerk3"_s, u"--json"_s}}) {
-            const auto before = run(source, listing);
+            QJsonArray before = QJsonDocument::fromJson(run(source, listing).out.toUtf8()).array();
             const auto after = run(target.location(), listing);
             QCOMPARE(after.status, 0);
-            QCOMPARE(QJsonDocument::fromJson(after.out.toUtf8()),
-                     QJsonDocument::fromJson(before.out.toUtf8()));
+            QJsonArray copy = QJsonDocument::fromJson(after.out.toUtf8()).array();
+            if (listing.first() == u"audit"_s) {
+                // Both trails end with the copy, each in its own moment.
+                for (QJsonArray* trail : {&before, &copy}) {
+                    QCOMPARE(trail->last()[u"FAction"_s].toString(), u"copy-store"_s);
+                    QCOMPARE(trail->last()[u"FDetails"_s][u"to"_s].toString(), target.location());
+                    trail->removeLast();
+                }
+            }
+            QCOMPARE(copy, before);
         }
         for (int i : {0, 1, 3, 5}) {
             const QString name = u"clerk%1"_s.arg(i);
@@ -92,6 +100,40 @@ private slots:
         QCOMPARE(trail.last()[u"FAuditID"_s].toInt(),
                  trail.at(trail.size() - 2)[u"FAuditID"_s].toInt() + 1);
         QCOMPARE(trail.last()[u"FUserName"_s].toString(), u"newcomer"_s);
+    }
+
+    // A user deleted before the move keeps the id to itself: a user added to the copy gets a
+    // new one, and the trail of the new user holds nothing of the old. Both directions, so
+    // each engine's id counter is read and set.
+    void aDeletedUsersIdIsNeverGivenAgain_data() {
+        QTest::addColumn<bool>("intoTestEngine");
+        QTest::newRow("from SQLite into the engine") << true;
+        QTest::newRow("from the engine into SQLite") << false;
+    }
+
+    void aDeletedUsersIdIsNeverGivenAgain() {
+        QFETCH(bool, intoTestEngine);
+        TemporaryStore engine;
+        const QString file = m_folder.filePath(u"ids.sqlite"_s);
+        QFile::remove(file);
+        const QString source = intoTestEngine ? file : engine.location();
+        const QString target = intoTestEngine ? engine.location() : file;
+        for (const QString& name : {u"kept"_s, u"gone"_s}) {
+            QCOMPARE(run(source, {u"add-user"_s, name, u"--empty-password"_s}).status, 0);
+        }
+        const auto gone = run(source, {u"delete-user"_s, u"gone"_s});
+        QVERIFY2(gone.out.contains(u"deleted user 3 "_s), qPrintable(gone.out + gone.err));
+        const auto copied = run(source, {u"copy-store"_s, u"--to"_s, target});
+        QVERIFY2(copied.status == 0, qPrintable(copied.err));
+
+        const auto added = run(target, {u"add-user"_s, u"newcomer"_s, u"--empty-password"_s});
+        QVERIFY2(added.out.contains(u"added user 4 "_s), qPrintable(added.out + added.err));
+        const QJsonArray trail =
+            QJsonDocument::fromJson(
+                run(target, {u"audit"_s, u"--target"_s, u"newcomer"_s, u"--json"_s}).out.toUtf8())
+                .array();
+        QCOMPARE(trail.size(), 1);
+        QCOMPARE(trail.first()[u"FAction"_s].toString(), u"add-user"_s);
     }
 
     void aTargetThatHoldsAnythingIsRefusedUntouched() {

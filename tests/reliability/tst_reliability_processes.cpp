@@ -372,17 +372,33 @@ void TestReliabilityProcesses::workstationsAtOnceLoseNothingAndDuplicateNothing(
                 u"%1 is stored as '%2', which nobody added"_s.arg(key, users.value(key).name));
         }
     }
-    // The audit trail: every change that answered success has exactly one record of its
-    // kind, and nothing else has one (the shared users were added before the workers ran).
+    // The audit trail: every change that answered success and changed something has exactly
+    // one record of its kind, and nothing else has one (the shared users were added before the
+    // workers ran). A save that set a value the row already had changed nothing and has none:
+    // a flag set to what it was, the last-update fields (not recorded), a grant of mask 0.
     const QHash<QString, QString> actionOf{
         {u"add-own"_s, u"add-user"_s},       {u"add-pool"_s, u"add-user"_s},
         {u"update-own"_s, u"change-user"_s}, {u"update-shared"_s, u"change-user"_s},
         {u"delete-own"_s, u"delete-user"_s}, {u"delete-pool"_s, u"delete-user"_s},
         {u"grant-own"_s, u"save-grant"_s},   {u"grant-shared"_s, u"save-grant"_s}};
-    QHash<QString, int> expectedRecords{{u"add-user"_s, kWorkers}};
+    const auto alwaysChanges = [](const Operation& operation) {
+        if (operation.kind == u"update-shared"_s) {
+            return operation.value.startsWith(u"FDescription="_s);
+        }
+        if (operation.kind.startsWith(u"grant-"_s)) {
+            return operation.index != 0;
+        }
+        return true;
+    };
+    QHash<QString, int> fewestRecords{{u"add-user"_s, kWorkers}};
+    QHash<QString, int> mostRecords{{u"add-user"_s, kWorkers}};
     for (const Operation& operation : operations) {
         if (operation.answer == u"0"_s || operation.answer == u"true"_s) {
-            ++expectedRecords[actionOf.value(operation.kind)];
+            const QString action = actionOf.value(operation.kind);
+            ++mostRecords[action];
+            if (alwaysChanges(operation)) {
+                ++fewestRecords[action];
+            }
         }
     }
     QHash<QString, int> records;
@@ -394,13 +410,13 @@ void TestReliabilityProcesses::workstationsAtOnceLoseNothingAndDuplicateNothing(
         }
         ++records[action];
     }
-    if (records != expectedRecords) {
-        for (const QString& action : (records.keys() + expectedRecords.keys())) {
-            if (records.value(action) != expectedRecords.value(action)) {
-                problems.append(u"%1: %2 audit records for %3 changes"_s.arg(action)
-                                    .arg(records.value(action))
-                                    .arg(expectedRecords.value(action)));
-            }
+    for (const QString& action : (records.keys() + mostRecords.keys())) {
+        const int count = records.value(action);
+        if (count < fewestRecords.value(action) || count > mostRecords.value(action)) {
+            problems.append(u"%1: %2 audit records for %3 to %4 changes"_s.arg(action)
+                                .arg(count)
+                                .arg(fewestRecords.value(action))
+                                .arg(mostRecords.value(action)));
         }
     }
     problems.removeDuplicates();

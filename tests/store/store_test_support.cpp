@@ -6,6 +6,8 @@
 #include <QRandomGenerator>
 #include <QUrl>
 
+#include "component/component_state.h"
+#include "component/user_rights.h"
 #include "providers/ordered_named_values.h"
 #include "store/open_connection.h"
 #include "store/password_hash.h"
@@ -114,6 +116,11 @@ store::StoreOptions TemporaryStore::options() const {
 }
 
 std::shared_ptr<store::cUser> TemporaryStore::users() const {
+    // The store checks the operator of every change: unless the test names another, the
+    // calling thread acts as the administrator.
+    if (CurrentUserID() == 0) {
+        SetCurrentUserID(kAdministratorId);
+    }
     return std::make_shared<store::cUser>(options());
 }
 

@@ -77,6 +77,7 @@ public:
     QString folder() const { return m_folder.path(); }
     store::StoreOptions options() const;
 
+    // A user service on the store. A thread with no operator yet acts as the administrator.
     std::shared_ptr<store::cUser> users() const;
     std::shared_ptr<store::cObject> objects() const;
     // A connection of the test's own, to look at the store behind the services.

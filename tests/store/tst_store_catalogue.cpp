@@ -330,7 +330,7 @@ void TestStoreCatalogue::badGrantsRaiseAndSaveNothing_data() {
     QTest::newRow("unknown user") << Fields{{u"FUserID"_s, int32_t(999)},
                                             {u"FObjectID"_s, u"1"_s},
                                             {u"FAccessMask"_s, int32_t(1)}}
-                                  << invalid << u"999"_s;
+                                  << int(orb::store::StoreError::UnknownUser) << u"999"_s;
     QTest::newRow("unknown object") << Fields{{u"FUserID"_s, int32_t(-1)},
                                               {u"FObjectID"_s, u"77"_s},
                                               {u"FAccessMask"_s, int32_t(1)}}

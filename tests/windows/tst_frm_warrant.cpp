@@ -341,16 +341,25 @@ private slots:
         QVERIFY(!unchanged->isLoaded());
     }
 
-    void aFailedSaveGreysTheButtonSilently() {
-        m_fakes->user->answer(u"SaveUserPurview"_s, orb::test::raiseError(3002, u"read-only"_s));
+    // A save the service refuses (the user deleted meanwhile, a read-only store) is said, and
+    // the change stays pending: it never looks saved.
+    void aFailedSaveIsReportedAndStaysPending() {
+        m_fakes->user->answer(u"SaveUserPurview"_s,
+                              orb::test::raiseError(3116,
+                                                    u"该用户已不存在（可能已被其他管理员删除），"
+                                                    u"权限未保存：7"_s));
         auto dialog = open(1);
         toggle(*dialog, u"P2"_s);
         dialog->cmdWarrant->click();
-        QVERIFY(m_messages.isEmpty());
-        QVERIFY(!dialog->cmdWarrant->isEnabled());
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages.first().text.contains(u"该用户已不存在"_s),
+                 qPrintable(m_messages.first().text));
+        QVERIFY(dialog->cmdWarrant->isEnabled());
         QCOMPARE(dialog->Node(u"P2"_s)->checkState(0), Qt::Checked);
-        dialog->cmdExit->click();  // nothing pending: no question
-        QVERIFY(m_messages.isEmpty());
+        m_answer = orb::mb::No;
+        dialog->cmdExit->click();  // still pending: asked whether to save
+        QCOMPARE(m_messages.size(), 2);
+        QVERIFY(!dialog->isLoaded());
     }
 
     void aMaskSumBeyondTheRangeIsAFailedSave() {
@@ -361,7 +370,8 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(orb::AutomationError, dialog->GetAccessMask());
         dialog->cmdWarrant->click();
         QVERIFY(savedGrants().isEmpty());
-        QVERIFY(!dialog->cmdWarrant->isEnabled());
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY(dialog->cmdWarrant->isEnabled());
     }
 
     void anOpeningFailureIsReportedAndCloses() {

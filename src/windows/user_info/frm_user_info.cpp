@@ -14,6 +14,7 @@
 #include "component/prog_ids.h"
 #include "component/row_version.h"
 #include "component/user_info_values.h"
+#include "component/user_rights.h"
 #include "i18n/language.h"
 #include "text/input_rules.h"
 #include "text/space_trim.h"
@@ -31,7 +32,18 @@ namespace {
 constexpr int kNameLimit = 30;
 constexpr int kDescriptionLimit = 100;
 constexpr int kPasswordLimit = 15;
-constexpr int32_t kAdministrator = 1;
+constexpr int32_t kAdministrator = kAdministratorId;
+
+// A user's rights over users: the grant on object 1 for account set 0, which the service
+// answers first.
+int32_t userRightsMask(int32_t userID) {
+    int32_t object = kUserRightsObject;
+    const RecordsetPtr grant = GetUserService()->GetUserPurview(userID, object);
+    if (!grant || grant->isEOF() || CLng(grant->fields(u"FAcctID"_s)) != kUserRightsLedger) {
+        return 0;
+    }
+    return CLng(grant->fields(u"FAccessMask"_s));
+}
 
 // Whether an object of an outside component can be created here; nothing of it is used.
 bool canCreate(const QString& progId) {
@@ -198,7 +210,35 @@ void frmUserInfo::Form_Load() {
     }
     optWarrant[1]->setEnabled(canCreate(progid::TokenAuthentication));
     optWarrant[2]->setEnabled(canCreate(progid::SmartKey));
+    if (lEditFlag != 1) {
+        protectCredentials();
+    }
     cmdOK->setEnabled(false);
+}
+
+void frmUserInfo::protectCredentials() {
+    const int32_t operatorID = CurrentUserID();
+    if (operatorID == kAdministrator || operatorID == lUserID ||
+        MayChangeCredentials(operatorID, userRightsMask(operatorID), lUserID,
+                             userRightsMask(lUserID))) {
+        return;
+    }
+    // The service would refuse the change: the boxes say so before anything is typed.
+    const QString why =
+        lUserID == kAdministrator
+            ? GetLangText(u"只有系统管理员本人可以更改其密码和登录方式"_s)
+            : GetLangText(u"该用户拥有您没有的用户权限，您不能更改其密码和登录方式"_s);
+    txtPassword->setEnabled(false);
+    for (QRadioButton* option : optWarrant) {
+        option->setEnabled(false);
+    }
+    for (QWidget* box : {static_cast<QWidget*>(framLogin), static_cast<QWidget*>(txtPassword),
+                         static_cast<QWidget*>(Label1)}) {
+        box->setToolTip(why);
+    }
+    for (QRadioButton* option : optWarrant) {
+        option->setToolTip(why);
+    }
 }
 
 void frmUserInfo::FillUserInfo() {

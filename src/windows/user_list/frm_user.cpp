@@ -415,6 +415,22 @@ void frmUser::ABar_ToolClick(const QString& toolName) {
         userInfo.reset();
         warrant.reset();
         reportError(error.description());
+        reloadAfterFailure();
+    }
+}
+
+void frmUser::reloadAfterFailure() {
+    // A refused change (the operator's rights taken away meanwhile, the user deleted by
+    // another workstation) leaves the list showing what no longer is: it shows the store now,
+    // and the commands follow the operator's rights as they are now.
+    try {
+        const int position = SelectedPosition();
+        const int32_t selectedID = position > 0 ? ListItem(position).key().mid(1).toInt() : 0;
+        LoadUserList(QString());
+        selectUserOrFirst(selectedID);
+        clickSelected();
+    } catch (const AutomationError&) {
+        // The failure was reported; a store that cannot be read now keeps the list as it was.
     }
 }
 

@@ -76,6 +76,7 @@ private:
     void clickSelected();
     // Selects the user with this id, else the first item of a list that has any.
     void selectUserOrFirst(int32_t userID);
+    void reloadAfterFailure();
 
     QPointer<QWidget> m_client;
     QPointer<UserListModel> m_items;

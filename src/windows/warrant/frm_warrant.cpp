@@ -312,8 +312,11 @@ void frmWarrant::cmdWarrant_Click() {
         if (m_grantVersion) {
             m_grantVersion = *m_grantVersion + 1;  // as the store counts: a new grant is 1
         }
-    } catch (const AutomationError&) {
-        // A failed save is not reported: the button goes grey and the checks stay.
+    } catch (const AutomationError& error) {
+        // Nothing was saved (the user was deleted meanwhile, the operator lost the right, the
+        // store failed): said so, and the changes stay pending rather than look saved.
+        reportFailure(error.description());
+        return;
     }
     cmdWarrant->setEnabled(false);
 }

@@ -1,0 +1,21 @@
+#include "component/user_rights.h"
+
+namespace orb {
+
+bool HoldsRight(int32_t operatorId, int32_t operatorMask, UserRight right) {
+    return operatorId == kAdministratorId || (operatorMask & static_cast<int32_t>(right)) != 0;
+}
+
+bool MayChangeCredentials(int32_t operatorId, int32_t operatorMask, int32_t targetId,
+                          int32_t targetMask) {
+    if (operatorId == targetId || operatorId == kAdministratorId) {
+        return true;
+    }
+    if (targetId == kAdministratorId) {
+        return false;
+    }
+    const int32_t needed = targetMask & kUserRightsMask;
+    return (operatorMask & needed) == needed;
+}
+
+}  // namespace orb
