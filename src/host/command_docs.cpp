@@ -96,6 +96,15 @@ QString ManualPage(const QString& version) {
         u"verify\\-password, the password does not match\n"
         u".TP\n2\nthe command line is wrong; for verify\\-password, also any other error\n"_s;
     page +=
+        u".SH PASSWORD GUESSING\n"
+        u"After 5 consecutive failed password checks for a user, every check for that user "
+        u"fails, whatever the password, for 1 minute; each further failure after a lock ends "
+        u"doubles the lock, up to 15 minutes. The first right password after a lock lets the "
+        u"user in and starts the count again. The count is kept in the store, shared by every "
+        u"workstation. A new password set by an operator who may set it, or "
+        u"\\fBset\\-user\\fR \\fINAME\\fR \\fB\\-\\-unlock\\fR, ends a lock. Failed checks, locks "
+        u"and unlocks are in the audit trail, never the password.\n"_s;
+    page +=
         u".SH ENVIRONMENT\n"
         u".TP\n.B ORB_SETTINGS_DIR\nthe folder of the only registry.conf read and written, "
         u"instead of the XDG configuration folders\n"

@@ -1,5 +1,6 @@
 #include "host/operator_rights.h"
 
+#include "component/user_rights.h"
 #include "host/command_support.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -20,8 +21,11 @@ Operator CheckOperator(UserMgrClient& mgr, int32_t id) {
     }
     Operator op{user->id, user->name, 0};
     if (!op.isAdministrator()) {
-        const RecordsetPtr grant = mgr.GetUserPurview(id, 1);
-        op.mask = grant && !grant->isEOF() ? CLng(grant->fields(u"FAccessMask"_s)) : 0;
+        // The rights are the grant for account set 0, which the service answers first.
+        const RecordsetPtr grant = mgr.GetUserPurview(id, kUserRightsObject);
+        op.mask = grant && !grant->isEOF() && CLng(grant->fields(u"FAcctID"_s)) == kUserRightsLedger
+                      ? CLng(grant->fields(u"FAccessMask"_s))
+                      : 0;
     }
     return op;
 }

@@ -15,8 +15,7 @@ namespace orb::store {
 namespace {
 
 QString utcText(int64_t milliseconds) {
-    return QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::UTC)
-        .toString(Qt::ISODateWithMs);
+    return QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::UTC).toString(Qt::ISODateWithMs);
 }
 
 }  // namespace
@@ -37,8 +36,9 @@ void RecordLoginFailure(Connection& connection, const LockoutPolicy& policy,
                         const CheckedLogin& login) {
     try {
         Transaction transaction(connection, TransactionKind::Write);
-        const auto counted = connection.prepare(sql::kCountLoginFailure, {login.userId});
+        auto counted = connection.prepare(sql::kCountLoginFailure, {login.userId});
         const int64_t failures = counted->step() ? counted->integer(0) : login.failures + 1;
+        counted.reset();  // a change still running would keep the transaction from committing
         WriteAuditRecord(connection, {u"login-failed"_s, login.userId, login.userName,
                                       QJsonObject{{u"failures"_s, qint64(failures)}}});
         if (const auto lock = policy.lockFor(failures); lock.count() > 0) {
@@ -93,14 +93,15 @@ bool AcceptLogin(Connection& connection, const CheckedLogin& login) {
 
 void ClearLoginFailures(Connection& connection, int64_t userId, const QString& userName,
                         const QString& reason) {
-    const auto cleared = connection.prepare(sql::kClearLoginFailures, {userId});
+    auto cleared = connection.prepare(sql::kClearLoginFailures, {userId});
     if (!cleared->step()) {
         return;
     }
     const int64_t failures = cleared->integer(0);
-    WriteAuditRecord(connection, {u"unlock"_s, userId, userName,
-                                  QJsonObject{{u"failures"_s, qint64(failures)},
-                                              {u"reason"_s, reason}}});
+    cleared.reset();  // a change still running would keep the transaction from committing
+    WriteAuditRecord(connection,
+                     {u"unlock"_s, userId, userName,
+                      QJsonObject{{u"failures"_s, qint64(failures)}, {u"reason"_s, reason}}});
 }
 
 }  // namespace orb::store

@@ -20,14 +20,16 @@ StoreOperator RequireOperator(Connection& connection, UserRight right) {
     op.mask = int32_t(row->integer(2));
     const QString who = u"'%1' (%2)"_s.arg(op.name).arg(op.id);
     if (row->integer(1) != 0) {
-        throw StoreFailure(StoreError::NotPermitted, u"操作员已被停用，未做任何更改"_s + u"："_s + who);
+        throw StoreFailure(StoreError::NotPermitted,
+                           u"操作员已被停用，未做任何更改"_s + u"："_s + who);
     }
     if (!op.holds(right)) {
-        throw StoreFailure(StoreError::NotPermitted,
-                           (right == UserRight::ManageUsers
-                                ? u"操作员没有维护用户的权限（系统对象 1 的位 128），未做任何更改"_s
-                                : u"操作员没有授权用户的权限（系统对象 1 的位 256），未做任何更改"_s) +
-                               u"："_s + who);
+        throw StoreFailure(
+            StoreError::NotPermitted,
+            (right == UserRight::ManageUsers
+                 ? u"操作员没有维护用户的权限（系统对象 1 的位 128），未做任何更改"_s
+                 : u"操作员没有授权用户的权限（系统对象 1 的位 256），未做任何更改"_s) +
+                u"："_s + who);
     }
     return op;
 }

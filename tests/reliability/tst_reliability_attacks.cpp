@@ -3,10 +3,13 @@
 // user exactly as it was.
 
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include "../support/host_run.h"
 #include "store_test_support.h"
@@ -56,8 +59,9 @@ private slots:
         QCOMPARE(registering.exitCode(), 0);
     }
 
-    // A store with the administrator (password "root"), bob (2), clerk (3, no grant at all),
-    // a user named "3" who is user 4, carol (5) and tok (6, token login).
+    // A store with the administrator (password "root"), bob (2, manages users), clerk (3, no
+    // grant at all), a user named "3" who is user 4, carol (5, manages and authorizes users)
+    // and tok (6, token login). Every password but the administrator's is "pw".
     void init() {
         m_store = std::make_unique<TemporaryStore>();
         QCOMPARE(run({u"set-user"_s, u"admin"_s, u"--password-stdin"_s}, "root").status, 0);
@@ -67,6 +71,22 @@ private slots:
                 0);
         }
         QCOMPARE(run({u"add-user"_s, u"tok"_s, u"--login"_s, u"token"_s}).status, 0);
+        QCOMPARE(run({u"grant"_s, u"bob"_s, u"--object"_s, u"1"_s, u"--mask"_s, u"144"_s}).status,
+                 0);
+        QCOMPARE(run({u"grant"_s, u"carol"_s, u"--object"_s, u"1"_s, u"--mask"_s, u"400"_s}).status,
+                 0);
+    }
+
+    // The rows of the audit trail with this action.
+    QJsonArray auditOf(const QString& action) {
+        QJsonArray rows;
+        const auto all = QJsonDocument::fromJson(run({u"audit"_s, u"--json"_s}).out.toUtf8());
+        for (const QJsonValue row : all.array()) {
+            if (row[u"FAction"_s].toString() == action) {
+                rows.append(row);
+            }
+        }
+        return rows;
     }
 
     void cleanup() { m_store.reset(); }
@@ -101,6 +121,55 @@ private slots:
             u"cannot be deleted"_s);
         row("disabling the administrator", {u"set-user"_s, u"--id"_s, u"1"_s, u"--disabled"_s}, {},
             1, u"cannot be disabled"_s);
+        // A manager is no administrator: credentials only of users with no more rights.
+        const QString onlyAdmin = u"Only the system administrator can change"_s;
+        const QString everyRight = u"does not hold every right over users"_s;
+        row("manager resets the administrator's password",
+            {u"--user"_s, u"2"_s, u"set-user"_s, u"admin"_s, u"--password-stdin"_s}, "owned", 1,
+            onlyAdmin);
+        row("manager moves the administrator to token login",
+            {u"--user"_s, u"2"_s, u"set-user"_s, u"admin"_s, u"--login"_s, u"token"_s}, {}, 1,
+            onlyAdmin);
+        row("authorizer resets the administrator's password",
+            {u"--user"_s, u"5"_s, u"set-user"_s, u"admin"_s, u"--password-stdin"_s}, "owned", 1,
+            onlyAdmin);
+        row("manager resets an authorizer's password",
+            {u"--user"_s, u"2"_s, u"set-user"_s, u"carol"_s, u"--password-stdin"_s}, "owned", 1,
+            everyRight);
+        row("manager moves an authorizer to token login",
+            {u"--user"_s, u"2"_s, u"set-user"_s, u"carol"_s, u"--login"_s, u"token"_s}, {}, 1,
+            everyRight);
+        row("manager resets an ordinary user's password",
+            {u"--user"_s, u"2"_s, u"set-user"_s, u"clerk"_s, u"--password-stdin"_s}, "new", 0,
+            u"updated user 3 'clerk'"_s, Effect::Changes);
+        row("authorizer resets a manager's password",
+            {u"--user"_s, u"5"_s, u"set-user"_s, u"bob"_s, u"--password-stdin"_s}, "new", 0,
+            u"updated user 2 'bob'"_s, Effect::Changes);
+        row("manager changes the administrator's description",
+            {u"--user"_s, u"2"_s, u"set-user"_s, u"admin"_s, u"--description"_s, u"x"_s}, {}, 0,
+            u"updated user 1 'admin'"_s, Effect::Changes);
+        row("operator given twice",
+            {u"--user"_s, u"3"_s, u"--user"_s, u"1"_s, u"add-user"_s, u"x"_s,
+             u"--empty-password"_s},
+            {}, 2, u"--user is given more than once"_s);
+        row("option given twice", {u"set-user"_s, u"bob"_s, u"--id"_s, u"2"_s, u"--id"_s, u"3"_s},
+            {}, 2, u"--id is given more than once"_s);
+        // Ledgers are 16 bits: nothing is stored as another ledger than the one named.
+        for (const char* ledger : {"65536", "40000", "-32769"}) {
+            row(qPrintable(u"ledger "_s + QString::fromLatin1(ledger)),
+                {u"grant"_s, u"clerk"_s, u"--object"_s, u"1"_s, u"--ledger"_s,
+                 QString::fromLatin1(ledger), u"--mask"_s, u"0"_s},
+                {}, 2, u"from -32768 to 32767"_s);
+        }
+        // Times are read whole.
+        for (const char* moment : {"2026-12-13T25:00", "2026-12-13 and more", "13/12/2026", ""}) {
+            row(qPrintable(u"audit since '"_s + QString::fromLatin1(moment) + u"'"_s),
+                {u"audit"_s, u"--since"_s, QString::fromLatin1(moment)}, {}, 2,
+                u"--since needs a time"_s);
+        }
+        // Standard input is bounded.
+        row("a megabyte as the password", {u"verify-password"_s, u"admin"_s},
+            QByteArray(1 << 20, 'p'), 2, u"more than 65536 bytes"_s);
         // Which user.
         row("a name made of digits is a name", {u"delete-user"_s, u"3"_s}, {}, 0,
             u"deleted user 4 '3'"_s, Effect::Changes);
@@ -169,6 +238,211 @@ private slots:
         const Run table = run({u"users"_s});
         QCOMPARE(table.status, 0);
         QVERIFY(!table.out.contains(QChar(0x1b)) && !table.out.contains(QChar(0x07)));
+    }
+
+    // Guessing: five wrong passwords lock the user, whatever the password, with the answer a
+    // wrong password gets; the lock ends by itself (its end is moved to now here, as time
+    // passing would), and a success then resets the count; a later lock lasts longer;
+    // --unlock and a new password set by a manager end a lock. All of it is in the trail.
+    void guessingLocksTheUserOutForAWhile() {
+        const QString wrong = u"the user name or the password is wrong"_s;
+        const auto guess = [&](const QByteArray& password) {
+            return run({u"verify-password"_s, u"clerk"_s}, password);
+        };
+        for (int i = 0; i < 5; ++i) {
+            const Run refused = guess("guess");
+            QCOMPARE(refused.status, 1);
+            QCOMPARE(refused.err.trimmed(), u"orb-usermgr: "_s + wrong);
+        }
+        const Run locked = guess("pw");
+        QCOMPARE(locked.status, 1);
+        QCOMPARE(locked.err.trimmed(), u"orb-usermgr: "_s + wrong);
+        QCOMPARE(auditOf(u"login-failed"_s).size(), 6);
+        const QJsonArray lockouts = auditOf(u"lockout"_s);
+        QCOMPARE(lockouts.size(), 1);
+        QCOMPARE(lockouts[0][u"FDetails"_s][u"seconds"_s].toInt(), 60);
+        QVERIFY(!run({u"audit"_s, u"--json"_s}).out.contains(u"guess"_s));
+
+        const auto lockEnds = [&] {
+            m_store->inspect()->execute(u"UPDATE login_failures SET FLockedUntil = 0");
+        };
+        lockEnds();
+        QCOMPARE(guess("guess").status, 1);  // the sixth failure: locked again, for longer
+        QCOMPARE(auditOf(u"lockout"_s)[1][u"FDetails"_s][u"seconds"_s].toInt(), 120);
+        QCOMPARE(guess("pw").status, 1);
+        lockEnds();
+        QCOMPARE(guess("pw").status, 0);  // after the lock: in, and the count starts again
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(guess("guess").status, 1);
+        }
+        QCOMPARE(guess("pw").status, 0);
+
+        for (int i = 0; i < 5; ++i) {
+            guess("guess");
+        }
+        QCOMPARE(guess("pw").status, 1);
+        QCOMPARE(run({u"--user"_s, u"2"_s, u"set-user"_s, u"clerk"_s, u"--unlock"_s}).status, 0);
+        QCOMPARE(guess("pw").status, 0);
+        for (int i = 0; i < 5; ++i) {
+            guess("guess");
+        }
+        QCOMPARE(
+            run({u"--user"_s, u"2"_s, u"set-user"_s, u"clerk"_s, u"--password-stdin"_s}, "fresh")
+                .status,
+            0);
+        QCOMPARE(guess("fresh").status, 0);
+        const QJsonArray unlocks = auditOf(u"unlock"_s);
+        QCOMPARE(unlocks.size(), 2);
+        QCOMPARE(unlocks[0][u"FDetails"_s][u"reason"_s].toString(), u"unlock"_s);
+        QCOMPARE(unlocks[1][u"FDetails"_s][u"reason"_s].toString(), u"password changed"_s);
+
+        // Nobody else is held up, and the administrator's own lock ends like anybody's.
+        QCOMPARE(run({u"verify-password"_s, u"bob"_s}, "pw").status, 0);
+        for (int i = 0; i < 5; ++i) {
+            run({u"verify-password"_s, u"admin"_s}, "guess");
+        }
+        QCOMPARE(run({u"verify-password"_s, u"admin"_s}, "root").status, 1);
+        lockEnds();
+        QCOMPARE(run({u"verify-password"_s, u"admin"_s}, "root").status, 0);
+    }
+
+    // The rights over users are the grant for account set 0; another account set's grant
+    // neither gives nor takes them.
+    void rightsAreTheGrantForAccountSetZero() {
+        QCOMPARE(run({u"grant"_s, u"bob"_s, u"--object"_s, u"1"_s, u"--ledger"_s, u"-1"_s,
+                      u"--mask"_s, u"0"_s})
+                     .status,
+                 0);
+        const Run added =
+            run({u"--user"_s, u"2"_s, u"add-user"_s, u"dora"_s, u"--empty-password"_s});
+        QVERIFY2(added.status == 0, qPrintable(added.err));
+        QCOMPARE(run({u"grant"_s, u"clerk"_s, u"--object"_s, u"1"_s, u"--ledger"_s, u"-1"_s,
+                      u"--mask"_s, u"144"_s})
+                     .status,
+                 0);
+        const Run refused =
+            run({u"--user"_s, u"3"_s, u"add-user"_s, u"eve"_s, u"--empty-password"_s});
+        QCOMPARE(refused.status, 1);
+        QVERIFY2(refused.err.contains(u"bit 128"_s), qPrintable(refused.err));
+    }
+
+    // The trail holds what changed: an empty password as empty, nothing for a save that
+    // changes nothing, a backup.
+    void theTrailHoldsWhatChanged() {
+        QCOMPARE(run({u"add-user"_s, u"dora"_s, u"--empty-password"_s}).status, 0);
+        QCOMPARE(auditOf(u"add-user"_s).last()[u"FDetails"_s][u"FPassword"_s].toString(),
+                 u"empty"_s);
+        QCOMPARE(auditOf(u"add-user"_s).first()[u"FDetails"_s][u"FPassword"_s].toString(),
+                 u"set"_s);
+        const qsizetype changes = auditOf(u"change-user"_s).size();
+        QCOMPARE(run({u"set-user"_s, u"bob"_s, u"--description"_s, u"same"_s}).status, 0);
+        QCOMPARE(run({u"set-user"_s, u"bob"_s, u"--description"_s, u"same"_s}).status, 0);
+        QCOMPARE(run({u"set-user"_s, u"bob"_s, u"--enabled"_s}).status, 0);
+        QCOMPARE(auditOf(u"change-user"_s).size(), changes + 1);
+        QCOMPARE(auditOf(u"enable-user"_s).size(), 0);
+        QCOMPARE(run({u"grant"_s, u"bob"_s, u"--object"_s, u"1"_s, u"--mask"_s, u"144"_s}).status,
+                 0);
+        QCOMPARE(auditOf(u"save-grant"_s).size(), 2);  // the two of init()
+
+        if (orb::test::TestEngine() == orb::store::Engine::Sqlite) {
+            const QString copy = m_settings.filePath(u"backup.sqlite"_s);
+            QFile::remove(copy);
+            QCOMPARE(run({u"backup"_s, copy}).status, 0);
+            const QJsonArray backups = auditOf(u"backup"_s);
+            QCOMPARE(backups.size(), 1);
+            QCOMPARE(backups[0][u"FDetails"_s][u"to"_s].toString(), copy);
+            QCOMPARE(QFile::permissions(copy) & 0x0077, QFileDevice::Permissions());
+        }
+    }
+
+    // What renders the window checks the operator as the window does.
+    void renderingChecksTheOperator() {
+        const QString picture = m_settings.filePath(u"list.png"_s);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"ORB_SETTINGS_DIR"_s, m_settings.path());
+        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        const Run screenshot = orb::test::RunHost(
+            QStringLiteral(ORB_USERMGR_PATH),
+            {u"--store"_s, m_store->location(), u"--user"_s, u"99999"_s, u"--screenshot"_s, picture,
+             u"--dialog"_s, u"warrant"_s, u"--select"_s, u"carol"_s},
+            {}, env);
+        QCOMPARE(screenshot.status, 1);
+        QVERIFY2(screenshot.err.contains(u"no user has this id"_s), qPrintable(screenshot.err));
+        QVERIFY(!QFile::exists(picture));
+        // The run the benchmarks time to the first paint.
+        env.insert(u"ORB_EXIT_AFTER_FIRST_PAINT"_s, u"1"_s);
+        QCOMPARE(run({u"set-user"_s, u"clerk"_s, u"--disabled"_s}).status, 0);
+        const Run disabled =
+            orb::test::RunHost(QStringLiteral(ORB_USERMGR_PATH),
+                               {u"--store"_s, m_store->location(), u"--user"_s, u"3"_s}, {}, env);
+        QCOMPARE(disabled.status, 1);
+        QVERIFY2(disabled.err.contains(u"disabled"_s), qPrintable(disabled.err));
+    }
+
+    // A password read from a device ends at the bound, not when memory runs out.
+    void aPasswordFromADeviceIsRefused() {
+        QProcess host;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"ORB_SETTINGS_DIR"_s, m_settings.path());
+        host.setProcessEnvironment(env);
+        host.setStandardInputFile(u"/dev/zero"_s);
+        host.start(QStringLiteral(ORB_USERMGR_PATH),
+                   {u"--store"_s, m_store->location(), u"verify-password"_s, u"admin"_s});
+        QVERIFY(host.waitForFinished(60000));
+        QCOMPARE(host.exitCode(), 2);
+        const QString said = QString::fromUtf8(host.readAllStandardError());
+        QCOMPARE(said.count(u'\n'), 1);
+        QVERIFY2(said.contains(u"more than 65536 bytes"_s), qPrintable(said));
+    }
+
+    // Store files hold password hashes: made for their owner alone however they are named,
+    // and a device is no store (nothing is made beside it).
+    void storeFilesArePrivateOnEveryPath() {
+        if (orb::test::TestEngine() != orb::store::Engine::Sqlite) {
+            QSKIP("a PostgreSQL store is a schema, not a file");
+        }
+        QTemporaryDir folder;
+        const auto privateFile = [](const QString& path) {
+            return QFile::exists(path) &&
+                   (QFile::permissions(path) & 0x0077) == QFileDevice::Permissions();
+        };
+        const auto users = [&](const QString& store) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(u"ORB_SETTINGS_DIR"_s, m_settings.path());
+            return orb::test::RunHost(QStringLiteral(ORB_USERMGR_PATH),
+                                      {u"--store"_s, store, u"users"_s}, {}, env);
+        };
+        const QString byUri = folder.filePath(u"by uri.sqlite"_s);
+        QCOMPARE(
+            users(u"file:"_s + QString::fromLatin1(QUrl::toPercentEncoding(byUri, "/"))).status, 0);
+        QVERIFY(privateFile(byUri));
+
+        const QString target = folder.filePath(u"target.sqlite"_s);
+        const QString dangling = folder.filePath(u"dangling.sqlite"_s);
+        QVERIFY(QFile::link(target, dangling));
+        QCOMPARE(users(dangling).status, 0);
+        QVERIFY(privateFile(target));
+
+        const QString touched = folder.filePath(u"touched.sqlite"_s);
+        const QString link = folder.filePath(u"link.sqlite"_s);
+        QFile empty(touched);
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
+        QFile::setPermissions(touched, QFileDevice::Permissions(0x0644));
+        QVERIFY(QFile::link(touched, link));
+        QCOMPARE(users(link).status, 0);
+        QVERIFY(privateFile(touched));
+
+        const QString copy = folder.filePath(u"copy.sqlite"_s);
+        QCOMPARE(run({u"copy-store"_s, u"--to"_s, copy}).status, 0);
+        QVERIFY(privateFile(copy));
+
+        const Run device = users(u"/dev/null"_s);
+        QCOMPARE(device.status, 1);
+        QVERIFY2(device.err.contains(u"regular file"_s), qPrintable(device.err));
+        for (const char* beside : {"/dev/null-journal", "/dev/null-wal", "/dev/null-shm"}) {
+            QVERIFY2(!QFile::exists(QString::fromLatin1(beside)), beside);
+        }
     }
 
     // Another program's file given as the store is refused and not touched.

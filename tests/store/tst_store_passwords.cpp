@@ -47,6 +47,9 @@ private slots:
     void theAdministratorStartsWithoutAPassword();
     void aCheckSaysWhyAPasswordDoesNotLetTheUserIn();
     void theDecoyCostsWhatAUsersHashCosts();
+    void aLockGrowsWithFailuresUpToTheLongest_data();
+    void aLockGrowsWithFailuresUpToTheLongest();
+    void aLockEndsByItselfAndASuccessResetsTheCount();
     void listsNeverCarryPasswordMaterial();
     void anUpdateWithoutPasswordKeepsIt();
     void anUpdateWithAPasswordReplacesIt();
@@ -253,6 +256,46 @@ void TestStorePasswords::aHashWithWeakerLimitsIsUpgradedAtTheNextMatch() {
     QVERIFY(strongerHasher.verify(upgraded, form));
     QVERIFY(verify(users, u"uma"_s, form));
     QCOMPARE(storedHash(store, u"uma"_s), upgraded);
+}
+
+void TestStorePasswords::aLockGrowsWithFailuresUpToTheLongest_data() {
+    QTest::addColumn<int>("failures");
+    QTest::addColumn<int>("minutes");
+    for (const auto& [failures, minutes] : std::initializer_list<std::pair<int, int>>{
+             {0, 0}, {4, 0}, {5, 1}, {6, 2}, {7, 4}, {8, 8}, {9, 15}, {10, 15}, {200, 15}}) {
+        QTest::addRow("%d failures", failures) << failures << minutes;
+    }
+}
+
+void TestStorePasswords::aLockGrowsWithFailuresUpToTheLongest() {
+    QFETCH(int, failures);
+    QFETCH(int, minutes);
+    const orb::store::LockoutPolicy policy;
+    QCOMPARE(policy.lockFor(failures), std::chrono::milliseconds(std::chrono::minutes(minutes)));
+}
+
+// With the clock: checks fail while locked, even with the right password, and the first
+// success after the lock lets the user in and starts the count again.
+void TestStorePasswords::aLockEndsByItselfAndASuccessResetsTheCount() {
+    TemporaryStore store;
+    orb::store::StoreOptions options = store.options();
+    options.lockout = {2, std::chrono::milliseconds(400), std::chrono::milliseconds(400)};
+    store.users();  // the administrator acts
+    const auto users = std::make_shared<orb::store::cUser>(options);
+    QCOMPARE(save(*users, true, NewUserFields(u"'lena'"_s, orb::EncodePassword(u"right"_s))),
+             int16_t(0));
+    const auto check = [&](const QString& password) {
+        QString name = u"lena"_s;
+        QString form = orb::EncodePassword(password);
+        return orb::CBool(users->VerifyPassword(name, form));
+    };
+    QVERIFY(!check(u"wrong"_s));
+    QVERIFY(!check(u"wrong"_s));
+    QVERIFY(!check(u"right"_s));  // locked
+    QTest::qWait(500);
+    QVERIFY(check(u"right"_s));
+    QVERIFY(!check(u"wrong"_s));  // one failure again: not locked
+    QVERIFY(check(u"right"_s));
 }
 
 QTEST_GUILESS_MAIN(TestStorePasswords)

@@ -22,6 +22,7 @@
 #include "component/cusermgr.h"
 #include "component/prog_ids.h"
 #include "component/user_info_values.h"
+#include "component/user_rights.h"
 #include "i18n/language.h"
 #include "providers/help/register_help.h"
 #include "providers/register_providers.h"
@@ -124,6 +125,28 @@ void systemClick(QWidget* target) {
     QTest::mouseClick(window, Qt::LeftButton, {}, at);
 }
 
+// What another workstation does meanwhile, as the administrator; this thread's operator stays.
+void asAdministrator(const std::function<void()>& act) {
+    const int32_t operatorID = orb::CurrentUserID();
+    orb::SetCurrentUserID(orb::kAdministratorId);
+    act();
+    orb::SetCurrentUserID(operatorID);
+}
+
+void storeRights(orb::test::TemporaryStore& store, int32_t user, int32_t mask) {
+    asAdministrator([&] {
+        orb::NamedValuesPtr grant = orb::test::MakeNamedValues(
+            {{u"FUserID"_s, user}, {u"FObjectID"_s, u"1"_s}, {u"FAccessMask"_s, mask}});
+        store.users()->SaveUserPurview(grant);
+    });
+}
+
+int auditRecords(orb::test::TemporaryStore& store, const QString& action) {
+    const auto rows =
+        store.inspect()->prepare(u"SELECT count(*) FROM audit WHERE FAction = $1", {action});
+    return rows->step() ? int(rows->integer(0)) : -1;
+}
+
 }  // namespace
 
 class TestWindowsByInput : public QObject {
@@ -165,6 +188,8 @@ private:
     }
 
 private slots:
+    void initTestCase() { ORB_REQUIRE_TEST_ENGINE(); }
+
     void init() {
         m_store = std::make_unique<orb::test::TemporaryStore>();
         orb::ReleaseComponentState();
@@ -673,6 +698,131 @@ private slots:
         QVERIFY2(labelEnd(dialog.lblDescription) + 4 <= dialog.txtDescription->x(),
                  qPrintable(dialog.lblDescription->text()));
         QVERIFY(dialog.txtPassword->geometry().right() < dialog.framLogin->width());
+    }
+
+    // A manager opens the properties of a user whose credentials the store would refuse to
+    // change: the password and the login method are disabled and say why. An ordinary user's
+    // are open to the manager.
+    void credentialsBeyondTheOperatorAreNotOffered_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("why");  // empty: offered
+        QTest::newRow("the administrator")
+            << u"admin"_s << u"只有系统管理员本人可以更改其密码和登录方式"_s;
+        QTest::newRow("an authorizer")
+            << u"carol"_s << u"该用户拥有您没有的用户权限，您不能更改其密码和登录方式"_s;
+        QTest::newRow("an ordinary user") << u"clerk"_s << QString();
+    }
+
+    void credentialsBeyondTheOperatorAreNotOffered() {
+        QFETCH(QString, target);
+        QFETCH(QString, why);
+        const int32_t bob = addStoredUser(u"bob"_s);
+        storeRights(*m_store, bob, 128);
+        storeRights(*m_store, addStoredUser(u"carol"_s), 128 + 256);
+        addStoredUser(u"clerk"_s);
+        auto window = openList(bob);
+        clickItem(*window, positionOf(*window, target));
+        onDialog([&](QDialog* shown) {
+            auto* dialog = qobject_cast<orb::frmUserInfo*>(shown);
+            QCOMPARE(dialog->txtPassword->isEnabled(), why.isEmpty());
+            QCOMPARE(dialog->optWarrant[0]->isEnabled(), why.isEmpty());
+            QCOMPARE(dialog->txtPassword->toolTip(), why);
+            QCOMPARE(dialog->framLogin->toolTip(), why);
+            // The description is still the manager's to change.
+            dialog->txtDescription->setFocus();
+            QTest::keyClicks(dialog->txtDescription, u"x"_s);
+            QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+        });
+        chooseFromUserMenu(*window, Qt::Key_P);
+        QCOMPARE(m_dialogsShown, 1);
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.value(0).text));
+        QCOMPARE(auditRecords(*m_store, u"change-user"_s), 1);
+    }
+
+    // The operator's rights are taken away while the window is open: the next change is
+    // refused by the store with the reason, nothing is written, and the list and its tools
+    // then show the store as it is.
+    void aChangeAfterTheRightWasTakenIsRefused_data() {
+        QTest::addColumn<int>("how");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("disabled") << 0 << u"操作员已被停用，未做任何更改"_s;
+        QTest::newRow("right taken")
+            << 1 << u"操作员没有维护用户的权限（系统对象 1 的位 128），未做任何更改"_s;
+        QTest::newRow("deleted") << 2 << u"操作员不是现有的用户，未做任何更改"_s;
+    }
+
+    void aChangeAfterTheRightWasTakenIsRefused() {
+        QFETCH(int, how);
+        QFETCH(QString, says);
+        const int32_t bob = addStoredUser(u"bob"_s);
+        storeRights(*m_store, bob, 128);
+        auto window = openList(bob);
+        QVERIFY(window->ABar->isToolEnabled(u"mnuAdd"_s));
+        const int before = auditRecords(*m_store, u"add-user"_s);
+        asAdministrator([&] {
+            const auto users = m_store->users();
+            if (how == 0) {
+                orb::UserChange change;
+                change.userID = bob;
+                change.forbidden = true;
+                change.lastUpdatedUser = 1;
+                change.now = QDateTime::currentDateTime();
+                orb::NamedValuesPtr values = orb::BuildUserChangeValues(change);
+                QCOMPARE(orb::CInt(users->UpdateUser(values)), int16_t(0));
+            } else if (how == 1) {
+                orb::NamedValuesPtr grant = orb::test::MakeNamedValues(
+                    {{u"FUserID"_s, bob}, {u"FObjectID"_s, u"1"_s}, {u"FAccessMask"_s, 0}});
+                users->SaveUserPurview(grant);
+            } else {
+                int32_t id = bob;
+                QVERIFY(orb::CBool(users->DeleteUser(id)));
+            }
+        });
+        onDialog([&](QDialog* shown) {
+            auto* dialog = qobject_cast<orb::frmUserInfo*>(shown);
+            QTest::keyClicks(dialog->txtUserName, u"intruder"_s);
+            QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+            QCOMPARE(m_messages.size(), 1);
+            QVERIFY2(m_messages[0].text.contains(says), qPrintable(m_messages[0].text));
+            QVERIFY(dialog->isVisible());
+            QTest::mouseClick(dialog->cmdCancel, Qt::LeftButton);
+        });
+        clickTool(*window, u"mnuAdd"_s);
+        QCOMPARE(m_dialogsShown, 1);
+        QCOMPARE(positionOf(*window, u"intruder"_s), 0);
+        QCOMPARE(auditRecords(*m_store, u"add-user"_s), before);
+        if (how == 1) {
+            QVERIFY(!window->ABar->isToolEnabled(u"mnuAdd"_s));
+        }
+    }
+
+    // Another administrator deletes the user while its permissions are open: the save says
+    // so and the change stays pending, never looking saved.
+    void aGrantForAUserDeletedMeanwhileIsNotSaved() {
+        const int32_t victim = addStoredUser(u"victim"_s);
+        auto window = openList(1);
+        clickItem(*window, positionOf(*window, u"victim"_s));
+        onDialog([&](QDialog* shown) {
+            auto* dialog = qobject_cast<orb::frmWarrant*>(shown);
+            dialog->tvPurviews->setFocus();
+            dialog->tvPurviews->setCurrentItem(dialog->Node(u"P5"_s));
+            QTest::keyClick(dialog->tvPurviews, Qt::Key_Space);
+            int32_t id = victim;
+            QVERIFY(orb::CBool(m_store->users()->DeleteUser(id)));
+
+            QTest::mouseClick(dialog->cmdWarrant, Qt::LeftButton);
+            QCOMPARE(m_messages.size(), 1);
+            QVERIFY2(m_messages[0].text.startsWith(
+                         u"该用户已不存在（可能已被其他管理员删除），权限未保存"_s),
+                     qPrintable(m_messages[0].text));
+            QVERIFY(dialog->cmdWarrant->isEnabled());
+            m_answer = orb::mb::No;
+            QTest::mouseClick(dialog->cmdExit, Qt::LeftButton);  // asked: the change is pending
+            QCOMPARE(m_messages.size(), 2);
+        });
+        chooseFromUserMenu(*window, Qt::Key_A);
+        QCOMPARE(m_dialogsShown, 1);
+        QCOMPARE(auditRecords(*m_store, u"save-grant"_s), 0);
     }
 };
 
