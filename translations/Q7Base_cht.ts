@@ -567,5 +567,13 @@
         <source>用户存储必须是普通文件，不能是设备、目录或管道</source>
         <translation>使用者存放區必須是一般檔案，不能是裝置、資料夾或管道</translation>
     </message>
+    <message>
+        <source>与数据库服务器的连接在提交更改时中断，无法确定更改是否已保存，请刷新后核对</source>
+        <translation>與資料庫伺服器的連線在提交變更時中斷，無法確定變更是否已儲存，請重新整理後核對</translation>
+    </message>
+    <message>
+        <source>数据库服务器的连接已全部占用，请稍后再试；多台工作站共用存储时，请在服务器前使用连接池（如 PgBouncer）</source>
+        <translation>資料庫伺服器的連線已全部佔用，請稍後再試；多台工作站共用存放區時，請在伺服器前使用連線池（如 PgBouncer）</translation>
+    </message>
 </context>
 </TS>

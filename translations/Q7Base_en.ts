@@ -567,5 +567,13 @@
         <source>用户存储必须是普通文件，不能是设备、目录或管道</source>
         <translation>The user store must be a regular file, not a device, a folder or a pipe</translation>
     </message>
+    <message>
+        <source>与数据库服务器的连接在提交更改时中断，无法确定更改是否已保存，请刷新后核对</source>
+        <translation>The connection to the database server broke while the change was being committed: it cannot be known whether the change was saved. Refresh and check</translation>
+    </message>
+    <message>
+        <source>数据库服务器的连接已全部占用，请稍后再试；多台工作站共用存储时，请在服务器前使用连接池（如 PgBouncer）</source>
+        <translation>The database server has no free connection. Try again later; where many workstations share the store, put a connection pooler (such as PgBouncer) in front of the server</translation>
+    </message>
 </context>
 </TS>

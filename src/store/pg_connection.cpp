@@ -1,12 +1,16 @@
 #include "store/pg_connection.h"
 
 #include <algorithm>
+#include <chrono>
 #include <libpq-fe.h>
+#include <map>
 #include <optional>
 #include <vector>
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QThread>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -24,6 +28,9 @@ constexpr Oid kOidOid = 26;
 constexpr Oid kFloat4Oid = 700;
 constexpr Oid kFloat8Oid = 701;
 constexpr Oid kNumericOid = 1700;
+
+// How long a connection is tried again while the server has no free one.
+constexpr std::chrono::milliseconds kNoFreeConnectionWait(4000);
 
 // The first key of the store's write lock, an advisory lock whose second key is the schema's
 // id: stores in different schemas of one database do not wait for each other.
@@ -92,8 +99,8 @@ class PgConnection;
 
 class PgStatement final : public Statement {
 public:
-    PgStatement(std::shared_ptr<PgConnection> connection, QByteArray sql)
-        : m_connection(std::move(connection)), m_sql(std::move(sql)) {}
+    PgStatement(std::shared_ptr<PgConnection> connection, QByteArray sql, bool stream)
+        : m_connection(std::move(connection)), m_sql(std::move(sql)), m_stream(stream) {}
     ~PgStatement() override { closeCursor(); }
     PgStatement(const PgStatement&) = delete;
     PgStatement& operator=(const PgStatement&) = delete;
@@ -129,6 +136,9 @@ private:
 
     std::shared_ptr<PgConnection> m_connection;
     QByteArray m_sql;
+    // A list read a chunk at a time through a cursor, unless it runs inside a transaction
+    // the caller began (which then reads it whole).
+    bool m_stream;
     std::vector<std::optional<QByteArray>> m_parameters;
     // The statement's rows, read whole when it runs, or on a streaming connection the chunk
     // fetched last. Either way the connection is free between calls, so a list being read
@@ -140,20 +150,28 @@ private:
     quint64 m_cursorTransaction = 0;
 };
 
+// One connection to the server, shared by everything this thread opens on the store (the
+// services, the lists, the host's own reads), so a process holds at most one. Nothing is left
+// on it between transactions: every setting lives in the transaction that needs it, cursors
+// live in their transaction, statements are unnamed. A connection pooler in transaction
+// mode can therefore hand the server connection to another client after each transaction.
 class PgConnection final : public Connection, public std::enable_shared_from_this<PgConnection> {
 public:
     PgConnection(QString location, PGconn* connection, const ConnectionSettings& settings)
         : m_location(std::move(location)), m_connection(connection), m_settings(settings) {}
     ~PgConnection() override { PQfinish(m_connection); }
 
-    // Session settings, after every connect.
+    // Checks what the server is, after every connect. Sets nothing on the session.
     void configure();
 
     const QString& location() const override { return m_location; }
     Engine engine() const override { return Engine::Postgres; }
     using Connection::prepare;
     std::unique_ptr<Statement> prepare(QStringView sql) override {
-        return std::make_unique<PgStatement>(shared_from_this(), sql.toUtf8());
+        return prepareStatement(sql, false);
+    }
+    std::unique_ptr<Statement> prepareStatement(QStringView sql, bool stream) {
+        return std::make_unique<PgStatement>(shared_from_this(), sql.toUtf8(), stream);
     }
 
     void begin(TransactionKind kind) override;
@@ -168,7 +186,8 @@ public:
     Result run(const QByteArray& sql,
                const std::vector<std::optional<QByteArray>>& parameters = {});
 
-    bool streamsRows() const { return m_settings.streamRows; }
+    // Whether a list is read through a cursor now: not inside a transaction the caller began.
+    bool streamsNow() const { return !m_inTransaction; }
     // Declares a cursor over the query, in the read transaction all open cursors share (begun
     // with the first): answers its name, and the transaction's number for closeCursor().
     std::pair<QByteArray, quint64> declareCursor(
@@ -187,23 +206,57 @@ public:
 
 private:
     Result send(const QByteArray& sql, const std::vector<std::optional<QByteArray>>& parameters);
+    // Several statements in one round trip (no parameters): the last one's result, or the
+    // first error.
+    Result runScript(const QByteArray& sql);
     // Takes in the chunk asked for ahead, if one is on its way, and keeps it for its cursor:
     // the connection is then free for the next command.
     void settle() noexcept;
+    // A transaction is about to begin while lists are open: their remaining rows are read now
+    // and kept for them, and their read transaction ends, so the new one starts clean.
+    void drainCursors();
     [[noreturn]] void fail(const PGresult* result);
     void reconnect();
+    bool idle() const { return !m_inTransaction && m_openCursors == 0; }
 
     QString m_location;
     PGconn* m_connection;
     ConnectionSettings m_settings;
+    // A transaction begun by begin(), and the read transaction of the open cursors; never
+    // both at once.
     bool m_inTransaction = false;
     int m_openCursors = 0;
+    std::vector<QByteArray> m_cursorNames;
     quint64 m_cursorTransaction = 0;
     quint64 m_cursorsDeclared = 0;
     // The cursor whose next chunk is on its way, and chunks taken in before their cursor
-    // asked for them (another statement needed the connection).
+    // asked for them (another statement needed the connection). A chunk without a result
+    // marks a cursor read to its end.
     QByteArray m_fetchAhead;
     std::vector<std::pair<QByteArray, Result>> m_fetched;
+};
+
+// What the host opens for reading lists: the thread's connection, whose statements stream.
+class PgStreamingView final : public Connection {
+public:
+    explicit PgStreamingView(std::shared_ptr<PgConnection> connection)
+        : m_connection(std::move(connection)) {}
+
+    const QString& location() const override { return m_connection->location(); }
+    Engine engine() const override { return Engine::Postgres; }
+    using Connection::prepare;
+    std::unique_ptr<Statement> prepare(QStringView sql) override {
+        return m_connection->prepareStatement(sql, true);
+    }
+    void begin(TransactionKind kind) override { m_connection->begin(kind); }
+    void commit() override { m_connection->commit(); }
+    void rollback() noexcept override { m_connection->rollback(); }
+    int schemaVersion() override { return m_connection->schemaVersion(); }
+    void setSchemaVersion(int version) override { m_connection->setSchemaVersion(version); }
+    void prepareJournal() override {}
+
+private:
+    std::shared_ptr<PgConnection> m_connection;
 };
 
 void PgStatement::bind(int parameter, const SqlValue& value) {
@@ -231,7 +284,8 @@ void PgStatement::bind(int parameter, const SqlValue& value) {
 }
 
 bool PgStatement::step() {
-    if (!m_connection->streamsRows()) {
+    if (!m_stream || (!m_result && m_cursor.isEmpty() && !m_connection->streamsNow())) {
+        m_stream = false;
         if (!m_result) {
             m_result = m_connection->run(m_sql, m_parameters);
         }
@@ -312,10 +366,6 @@ void PgConnection::configure() {
                  QString::fromUtf8(encoding ? encoding : "(unknown)")));
     }
     PQsetNoticeProcessor(m_connection, ignoreNotice, nullptr);
-    run("SET lock_timeout = " + QByteArray::number(qint64(m_settings.busyTimeout.count())));
-    if (m_settings.queryOnly) {
-        run("SET default_transaction_read_only = on");
-    }
 }
 
 Result PgConnection::send(const QByteArray& sql,
@@ -336,11 +386,11 @@ Result PgConnection::run(const QByteArray& sql,
     // runs again on a new connection. Inside a transaction the work so far is gone with the
     // connection, and the call fails.
     settle();
-    if (!m_inTransaction && PQstatus(m_connection) == CONNECTION_BAD) {
+    if (idle() && PQstatus(m_connection) == CONNECTION_BAD) {
         reconnect();
     }
     Result result = send(sql, parameters);
-    if (!succeeded(result.get()) && !m_inTransaction && PQstatus(m_connection) == CONNECTION_BAD) {
+    if (!succeeded(result.get()) && idle() && PQstatus(m_connection) == CONNECTION_BAD) {
         reconnect();
         result = send(sql, parameters);
     }
@@ -350,25 +400,56 @@ Result PgConnection::run(const QByteArray& sql,
     return result;
 }
 
+Result PgConnection::runScript(const QByteArray& sql) {
+    settle();
+    if (idle() && PQstatus(m_connection) == CONNECTION_BAD) {
+        reconnect();
+    }
+    Result result(PQexec(m_connection, sql.constData()));
+    if (!succeeded(result.get()) && idle() && PQstatus(m_connection) == CONNECTION_BAD) {
+        reconnect();
+        result.reset(PQexec(m_connection, sql.constData()));
+    }
+    if (!succeeded(result.get())) {
+        fail(result.get());
+    }
+    return result;
+}
+
+void PgConnection::drainCursors() {
+    settle();
+    for (const QByteArray& cursor : m_cursorNames) {
+        m_fetched.emplace_back(cursor, run("FETCH ALL FROM " + cursor));
+        m_fetched.emplace_back(cursor, Result());
+    }
+    m_cursorNames.clear();
+    m_openCursors = 0;
+    // Only reads were done: ending the transaction closes the cursors.
+    run("COMMIT");
+}
+
 std::pair<QByteArray, quint64> PgConnection::declareCursor(
     const QByteArray& sql, const std::vector<std::optional<QByteArray>>& parameters) {
     if (m_openCursors == 0) {
         // Read committed: each cursor sees the store as it was when it was declared, and a
         // statement run while another list is still open sees every change committed since.
         run("BEGIN READ ONLY");
-        m_inTransaction = true;
+        m_openCursors = 1;  // the transaction is open from here
         ++m_cursorTransaction;
+        m_cursorNames.clear();
+    } else {
+        ++m_openCursors;
     }
     const QByteArray name = "orb_rows_" + QByteArray::number(++m_cursorsDeclared);
     try {
         run("DECLARE " + name + " NO SCROLL CURSOR FOR " + sql, parameters);
     } catch (...) {
-        if (m_openCursors == 0) {
+        if (--m_openCursors == 0) {
             rollback();
         }
         throw;
     }
-    ++m_openCursors;
+    m_cursorNames.push_back(name);
     return {name, m_cursorTransaction};
 }
 
@@ -384,13 +465,20 @@ Result PgConnection::fetch(const QByteArray& cursor) {
     if (fetched != m_fetched.end()) {
         result = std::move(fetched->second);
         m_fetched.erase(fetched);
+        if (!result) {
+            // Read to its end before a transaction began: nothing more.
+            return Result(PQmakeEmptyPGresult(m_connection, PGRES_TUPLES_OK));
+        }
         if (!succeeded(result.get())) {
             fail(result.get());
         }
     } else {
         result = run(fetchSql);
     }
-    if (PQntuples(result.get()) == kRowsPerFetch && PQsendQuery(m_connection, fetchSql) == 1) {
+    const bool open =
+        std::find(m_cursorNames.begin(), m_cursorNames.end(), cursor) != m_cursorNames.end();
+    if (open && PQntuples(result.get()) == kRowsPerFetch &&
+        PQsendQuery(m_connection, fetchSql) == 1) {
         m_fetchAhead = cursor;
     }
     return result;
@@ -411,27 +499,29 @@ void PgConnection::settle() noexcept {
 void PgConnection::closeCursor(const QByteArray& cursor, quint64 transaction) noexcept {
     settle();
     std::erase_if(m_fetched, [&](const auto& chunk) { return chunk.first == cursor; });
-    if (!m_inTransaction || transaction != m_cursorTransaction || m_openCursors == 0) {
+    const auto open = std::find(m_cursorNames.begin(), m_cursorNames.end(), cursor);
+    if (transaction != m_cursorTransaction || open == m_cursorNames.end()) {
         return;
     }
+    m_cursorNames.erase(open);
     if (--m_openCursors > 0) {
         PQclear(PQexec(m_connection, ("CLOSE " + cursor).constData()));
         return;
     }
     // Only reads were done: ending the transaction either way closes the cursor.
     PQclear(PQexec(m_connection, "COMMIT"));
-    m_inTransaction = false;
 }
 
 void PgConnection::fail(const PGresult* result) {
     if (m_openCursors > 0) {
         // A failed statement ends the read transaction, and the cursors in it with it.
         rollback();
-        m_openCursors = 0;
     }
     if (PQstatus(m_connection) == CONNECTION_BAD) {
         // The server rolled back whatever was open.
         m_inTransaction = false;
+        m_openCursors = 0;
+        m_cursorNames.clear();
         fail(StoreError::ConnectionLost, ConstraintKind::None,
              QString::fromUtf8(PQerrorMessage(m_connection)));
     }
@@ -451,25 +541,46 @@ void PgConnection::reconnect() {
 }
 
 void PgConnection::begin(TransactionKind kind) {
-    run(kind == TransactionKind::Write ? "BEGIN" : "BEGIN ISOLATION LEVEL REPEATABLE READ");
-    m_inTransaction = true;
-    if (kind == TransactionKind::Read) {
-        return;
+    if (m_openCursors > 0) {
+        drainCursors();
     }
+    // Each setting is the transaction's own (SET LOCAL), so nothing stays on the connection
+    // for whoever a pooler gives it to next. A writer takes the store's write lock at once:
+    // one writer at a time per store, as in an SQLite file; readers never wait for it. It
+    // waits up to lock_timeout, then fails as busy. One round trip for all of it.
+    const QByteArray lockTimeout =
+        "SET LOCAL lock_timeout = " + QByteArray::number(qint64(m_settings.busyTimeout.count()));
+    QByteArray script = kind == TransactionKind::Write
+                            ? "BEGIN; " + lockTimeout + "; SELECT pg_advisory_xact_lock(" +
+                                  QByteArray::number(kWriteLockSpace) +
+                                  ", n.oid::int4) FROM pg_namespace n WHERE n.nspname = "
+                                  "current_schema()"
+                            : "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; " + lockTimeout;
     try {
-        // One writer at a time per store, as in an SQLite file; readers never wait for it.
-        // It waits up to lock_timeout, then fails as busy.
-        run("SELECT pg_advisory_xact_lock(" + QByteArray::number(kWriteLockSpace) +
-            ", n.oid::int4) FROM pg_namespace n WHERE n.nspname = current_schema()");
+        runScript(script);
+        m_inTransaction = true;
     } catch (...) {
+        m_inTransaction = true;  // BEGIN may have gone through before what failed
         rollback();
         throw;
     }
 }
 
 void PgConnection::commit() {
-    const Result result = run("COMMIT");
+    settle();
+    const Result result(PQexec(m_connection, "COMMIT"));
     m_inTransaction = false;
+    if (!succeeded(result.get()) && PQstatus(m_connection) == CONNECTION_BAD) {
+        // The server may have committed before the connection broke, or not: nobody can say.
+        throw StoreFailure(
+            StoreError::OutcomeUnknown,
+            u"与数据库服务器的连接在提交更改时中断，无法确定更改是否已保存，请刷新后核对"_s +
+                u"："_s + m_location + u" (PostgreSQL: "_s +
+                QString::fromUtf8(PQerrorMessage(m_connection)).simplified() + u")"_s);
+    }
+    if (!succeeded(result.get())) {
+        fail(result.get());
+    }
     // A transaction that had failed answers COMMIT by rolling back.
     if (qstrcmp(PQcmdStatus(result.get()), "ROLLBACK") == 0) {
         fail(StoreError::Failure, ConstraintKind::None,
@@ -479,11 +590,18 @@ void PgConnection::commit() {
 
 void PgConnection::rollback() noexcept {
     settle();
-    m_fetched.clear();
-    if (m_inTransaction && PQstatus(m_connection) == CONNECTION_OK) {
+    // Chunks of the cursors that end with this transaction go; lists read to their end before
+    // it keep theirs.
+    std::erase_if(m_fetched, [&](const auto& chunk) {
+        return std::find(m_cursorNames.begin(), m_cursorNames.end(), chunk.first) !=
+               m_cursorNames.end();
+    });
+    if (!idle() && PQstatus(m_connection) == CONNECTION_OK) {
         PQclear(PQexec(m_connection, "ROLLBACK"));
     }
     m_inTransaction = false;
+    m_openCursors = 0;
+    m_cursorNames.clear();
 }
 
 // PostgreSQL has no header field for it: the layout version is the one row of a table of its own.
@@ -518,8 +636,17 @@ QString LocationWithoutPassword(const QString& location) {
     return shown;
 }
 
-std::shared_ptr<Connection> OpenPostgresConnection(const QString& location,
-                                                   const ConnectionSettings& settings) {
+namespace {
+
+bool noFreeConnection(const QString& message) {
+    // libpq gives no SQLSTATE for a refused connection; these are the server's words for 53300
+    // (too_many_connections) and for the slots it keeps for superusers.
+    return message.contains(u"too many clients"_s) ||
+           message.contains(u"remaining connection slots are reserved"_s) ||
+           message.contains(u"no more connections allowed"_s);
+}
+
+std::shared_ptr<PgConnection> connect(const QString& location, const ConnectionSettings& settings) {
     const QString shown = LocationWithoutPassword(location);
     const QByteArray uri = location.toUtf8();
     // Keywords are taken in order, the last one given wins: the URI may change the first two,
@@ -527,19 +654,63 @@ std::shared_ptr<Connection> OpenPostgresConnection(const QString& location,
     const char* const keywords[] = {"connect_timeout", "application_name", "dbname",
                                     "client_encoding", nullptr};
     const char* const values[] = {"10", "orb-usermgr", uri.constData(), "UTF8", nullptr};
-    PGconn* raw = PQconnectdbParams(keywords, values, 1);
-    if (!raw) {
-        throw EngineFailure(shown, Engine::Postgres, StoreError::Failure, ConstraintKind::None,
-                            u"out of memory"_s);
-    }
-    if (PQstatus(raw) != CONNECTION_OK) {
-        const QString message = QString::fromUtf8(PQerrorMessage(raw));
+    // A server with every connection taken may free one in a moment: a few tries over a few
+    // seconds, then a refusal that says what to do about it.
+    QElapsedTimer waited;
+    waited.start();
+    std::chrono::milliseconds pause(100);
+    for (;;) {
+        PGconn* raw = PQconnectdbParams(keywords, values, 1);
+        if (!raw) {
+            throw EngineFailure(shown, Engine::Postgres, StoreError::Failure, ConstraintKind::None,
+                                u"out of memory"_s);
+        }
+        if (PQstatus(raw) == CONNECTION_OK) {
+            auto connection = std::make_shared<PgConnection>(shown, raw, settings);
+            connection->configure();
+            return connection;
+        }
+        const QString message = QString::fromUtf8(PQerrorMessage(raw)).simplified();
         PQfinish(raw);
-        throw EngineFailure(shown, Engine::Postgres, StoreError::CannotOpen, ConstraintKind::None,
-                            message);
+        if (!noFreeConnection(message)) {
+            throw EngineFailure(shown, Engine::Postgres, StoreError::CannotOpen,
+                                ConstraintKind::None, message);
+        }
+        if (waited.elapsed() + pause.count() > kNoFreeConnectionWait.count()) {
+            throw StoreFailure(
+                StoreError::NoFreeConnection,
+                u"数据库服务器的连接已全部占用，请稍后再试；多台工作站共用存储时，请在服务器前使用连接池（如 PgBouncer）"_s +
+                    u"："_s + shown + u" (PostgreSQL: "_s + message + u")"_s);
+        }
+        QThread::msleep(static_cast<unsigned long>(pause.count()));
+        pause = std::min(pause * 2, std::chrono::milliseconds(1000));
     }
-    auto connection = std::make_shared<PgConnection>(shown, raw, settings);
-    connection->configure();
+}
+
+// The connections this thread opened, by location: everything on the thread shares one.
+std::map<QString, std::weak_ptr<PgConnection>>& threadConnections() {
+    thread_local std::map<QString, std::weak_ptr<PgConnection>> connections;
+    return connections;
+}
+
+}  // namespace
+
+std::shared_ptr<Connection> OpenPostgresConnection(const QString& location,
+                                                   const ConnectionSettings& settings) {
+    std::shared_ptr<PgConnection> connection;
+    if (settings.shared) {
+        auto& connections = threadConnections();
+        connection = connections[location].lock();
+        if (!connection) {
+            connection = connect(location, settings);
+            connections[location] = connection;
+        }
+    } else {
+        connection = connect(location, settings);
+    }
+    if (settings.streamRows) {
+        return std::make_shared<PgStreamingView>(connection);
+    }
     return connection;
 }
 

@@ -75,12 +75,16 @@ struct ConnectionSettings {
     // Create the store when it does not exist (an SQLite file; a PostgreSQL database must
     // exist, its tables are made by the store).
     bool create = true;
-    // Refuse every change on this connection (for connections that only serve cursors).
+    // Refuse every change on this connection (SQLite; a PostgreSQL connection is shared by
+    // the whole thread, and its read transactions are read-only instead).
     bool queryOnly = false;
     // Deliver each statement's rows a chunk at a time (PostgreSQL, through a cursor in a
-    // read-only transaction), so a long list is never held whole in memory. For a connection
-    // that only reads; an SQLite statement always steps through its rows.
+    // read-only transaction, on the thread's one connection), so a long list is never held
+    // whole in memory. For reading; an SQLite statement always steps through its rows.
     bool streamRows = false;
+    // PostgreSQL: share the thread's connection to the store, so a process holds one; false
+    // opens one of its own, as another workstation would.
+    bool shared = true;
 };
 
 // A prepared statement. Parameters are written $1, $2, ... in the SQL text and bound by that

@@ -26,9 +26,10 @@ Store::Store(StoreOptions options)
 }
 
 std::shared_ptr<Connection> Store::openReadConnection() const {
-    // Lists are read on a connection of their own, a chunk at a time, while changes go
-    // through the main one: a list of a million users is neither held whole nor in the way
-    // of the next change.
+    // Lists are read a chunk at a time, so a list of a million users is never held whole; on
+    // SQLite through a connection of their own, out of the way of the next change; on
+    // PostgreSQL through the thread's one connection, in a read transaction of their own
+    // that a change ends after taking in the rest of any list still open.
     return OpenConnection(m_options.location,
                           ConnectionSettings{.busyTimeout = m_options.busyTimeout,
                                              .create = false,

@@ -19,24 +19,25 @@ inline constexpr QStringView kErrorSource = u"VTSUsrMgr";
 // failures are classified by the engine's own result code, never by its message text; every
 // description names the store and the cause.
 enum class StoreError : int {
-    Failure = 3100,         // any engine failure not classified below
-    CannotOpen = 3101,      // the file or its folder is missing or inaccessible
-    Busy = 3102,            // another connection held the store locked beyond the wait time
-    ReadOnly = 3103,        // the store or its medium does not take changes
-    Full = 3104,            // the disk or the store is full
-    Corrupt = 3105,         // damaged, or not a store file at all
-    Constraint = 3106,      // a change the store's own rules refused
-    IoError = 3107,         // the operating system failed to read or write
-    NewerSchema = 3108,     // written by a newer program; left untouched
-    OutdatedSchema = 3109,  // an older layout: UpdateDB brings it up to date
-    InvalidValue = 3110,    // an argument the store cannot take (malformed text, unknown id)
-    ConnectionLost = 3111,  // the server went away during the call; the next call reconnects
-    NameTooSimilar = 3112,  // a new name looks like an existing user's (its confusable skeleton)
-    NameCollision = 3113,   // UpdateDB: two stored names compare equal under the newer rule
-    ForeignFile = 3114,     // a file of another program, given as the store: left untouched
-    NotPermitted = 3115,
-    UnknownUser = 3116,  // the user a change names does not exist (deleted meanwhile)    // the
-                         // operator is unknown, disabled, or lacks the right the change needs
+    Failure = 3100,           // any engine failure not classified below
+    CannotOpen = 3101,        // the file or its folder is missing or inaccessible
+    Busy = 3102,              // another connection held the store locked beyond the wait time
+    ReadOnly = 3103,          // the store or its medium does not take changes
+    Full = 3104,              // the disk or the store is full
+    Corrupt = 3105,           // damaged, or not a store file at all
+    Constraint = 3106,        // a change the store's own rules refused
+    IoError = 3107,           // the operating system failed to read or write
+    NewerSchema = 3108,       // written by a newer program; left untouched
+    OutdatedSchema = 3109,    // an older layout: UpdateDB brings it up to date
+    InvalidValue = 3110,      // an argument the store cannot take (malformed text, unknown id)
+    ConnectionLost = 3111,    // the server went away during the call; the next call reconnects
+    NameTooSimilar = 3112,    // a new name looks like an existing user's (its confusable skeleton)
+    NameCollision = 3113,     // UpdateDB: two stored names compare equal under the newer rule
+    ForeignFile = 3114,       // a file of another program, given as the store: left untouched
+    NotPermitted = 3115,      // the operator is unknown, disabled, or lacks the right needed
+    UnknownUser = 3116,       // the user a change names does not exist (deleted meanwhile)
+    NoFreeConnection = 3117,  // the server had no free connection while it was tried a while
+    OutcomeUnknown = 3118,    // the connection broke in COMMIT: the change may be saved or not
 };
 
 // What NewUser and UpdateUser answer belongs to the service contract.

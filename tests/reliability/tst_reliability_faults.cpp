@@ -138,7 +138,8 @@ public:
 
 private:
     static std::shared_ptr<orb::store::Connection> administration() {
-        return orb::store::OpenConnection(qEnvironmentVariable("ORB_TEST_POSTGRES_URL"), {});
+        return orb::store::OpenConnection(qEnvironmentVariable("ORB_TEST_POSTGRES_URL"),
+                                          {.shared = false});
     }
 
     QString m_name;
@@ -263,7 +264,7 @@ void TestReliabilityFaults::aReadOnlyMediumIsReadButRefusesEveryChange() {
         QVERIFY2(error->description().contains(location), qPrintable(error->description()));
     }
     QCOMPARE(userNames(users), (QList<Variant>{u"admin"_s, u"bert"_s}));
-    const auto inspect = orb::store::OpenConnection(location, {.create = false});
+    const auto inspect = orb::store::OpenConnection(location, {.create = false, .shared = false});
     QCOMPARE(orb::test::ConsistencyProblems(*inspect), QStringList());
 }
 
@@ -363,7 +364,7 @@ void TestReliabilityFaults::aFullDiskRefusesTheChangeAndKeepsTheStoreSound() {
         stored.append(orb::CStr(name));
     }
     QCOMPARE(stored, QStringList{u"admin"_s} + added);
-    const auto inspect = orb::store::OpenConnection(location, {.create = false});
+    const auto inspect = orb::store::OpenConnection(location, {.create = false, .shared = false});
     QCOMPARE(orb::test::ConsistencyProblems(*inspect), QStringList());
 }
 
@@ -375,17 +376,17 @@ void TestReliabilityFaults::aConnectionTheServerDroppedIsMadeAgainAtTheNextCall(
     const auto users = store.users();
     QCOMPARE(newUser(*users, u"before"_s), int16_t(0));
 
-    // As a server restart or an administrator does: the server ends the sessions, the one
-    // changes go through and the one lists are read on.
+    // As a server restart or an administrator does: the server ends the session, the one
+    // connection the process holds for changes and lists alike.
     const auto administrator = store.inspect();
     QCOMPARE(countOf(*administrator,
                      u"SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity"
                      u" WHERE application_name = current_setting('application_name')"
                      u" AND pid <> pg_backend_pid()"),
-             2);
+             1);
 
     QCOMPARE(userNames(*users), (QList<Variant>{u"admin"_s, u"before"_s}));
-    // Only the list connection was needed, and made again, since.
+    // Made again for the list.
     QCOMPARE(countOf(*administrator,
                      u"SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity"
                      u" WHERE application_name = current_setting('application_name')"

@@ -42,7 +42,7 @@ QString withOptions(QString url, const QString& options) {
 }
 
 std::shared_ptr<store::Connection> administration() {
-    return store::OpenPostgresConnection(postgresUrl(), {});
+    return store::OpenPostgresConnection(postgresUrl(), {.shared = false});
 }
 
 }  // namespace
@@ -129,7 +129,8 @@ std::shared_ptr<store::cObject> TemporaryStore::objects() const {
 }
 
 std::shared_ptr<store::Connection> TemporaryStore::inspect() const {
-    return store::OpenConnection(location(), store::ConnectionSettings{.create = false});
+    return store::OpenConnection(location(),
+                                 store::ConnectionSettings{.create = false, .shared = false});
 }
 
 std::shared_ptr<store::Connection> TemporaryStore::scratch() const {
