@@ -6,13 +6,20 @@
 #                                   server's user can enter, /tmp for one), starts it and
 #                                   prints the line `export ORB_TEST_POSTGRES_URL=...`
 #   scripts/postgres.sh stop DIR    stops it and removes DIR
+#   scripts/postgres.sh standby PRIMARY DIR
+#                                   a streaming standby of the cluster in PRIMARY, copied with
+#                                   pg_basebackup into the empty folder DIR and started; prints
+#                                   its URL like start
+#   scripts/postgres.sh halt DIR    stops the server at once, as a crash does, keeping DIR
+#   scripts/postgres.sh promote DIR makes the standby in DIR the primary
+# ORB_POSTGRES_OPTIONS adds server options (for example "-c max_connections=5").
 # PostgreSQL refuses to run as root: as root the cluster belongs to the postgres system user
 # that Debian's package makes.
 set -euo pipefail
 
 bin=${ORB_POSTGRES_BIN:-/usr/lib/postgresql/15/bin}
-action=${1:?usage: postgres.sh start|stop DIR}
-dir=${2:?usage: postgres.sh start|stop DIR}
+action=${1:?usage: postgres.sh start|stop|halt|promote DIR, or standby PRIMARY DIR}
+dir=${2:?usage: postgres.sh start|stop|halt|promote DIR, or standby PRIMARY DIR}
 
 as_owner() {
     if [ "$(id -u)" -eq 0 ]; then
@@ -31,10 +38,28 @@ start)
         || { cat "$dir/initdb.log" >&2; exit 1; }
     # listen_addresses '' keeps the server off the network: the socket in DIR is its only door.
     as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-        -o "-k $dir -c listen_addresses= -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
+        -o "-k $dir -c listen_addresses= -c fsync=off -c synchronous_commit=off -c full_page_writes=off ${ORB_POSTGRES_OPTIONS:-}" \
         start >/dev/null || { cat "$dir/server.log" >&2; exit 1; }
     "$bin/createdb" -h "$dir" -U orb orbtest
     echo "export ORB_TEST_POSTGRES_URL='postgresql://orb@/orbtest?host=$dir'"
+    ;;
+standby)
+    primary=$dir
+    dir=${3:?usage: postgres.sh standby PRIMARY DIR}
+    mkdir -p "$dir"
+    [ "$(id -u)" -eq 0 ] && chown postgres: "$dir"
+    as_owner "$bin/pg_basebackup" -h "$primary" -U orb -D "$dir/data" -R -X stream --checkpoint=fast --no-sync \
+        >"$dir/basebackup.log" 2>&1 || { cat "$dir/basebackup.log" >&2; exit 1; }
+    as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
+        -o "-k $dir -c listen_addresses= ${ORB_POSTGRES_OPTIONS:-}" \
+        start >/dev/null || { cat "$dir/server.log" >&2; exit 1; }
+    echo "export ORB_TEST_POSTGRES_URL='postgresql://orb@/orbtest?host=$dir'"
+    ;;
+halt)
+    as_owner "$bin/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null
+    ;;
+promote)
+    as_owner "$bin/pg_ctl" -D "$dir/data" -w -t 60 promote >/dev/null
     ;;
 stop)
     if [ -d "$dir/data" ]; then
@@ -43,7 +68,7 @@ stop)
     rm -rf "$dir"
     ;;
 *)
-    echo "usage: postgres.sh start|stop DIR" >&2
+    echo "usage: postgres.sh start|stop|halt|promote DIR, or standby PRIMARY DIR" >&2
     exit 2
     ;;
 esac

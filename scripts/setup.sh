@@ -7,7 +7,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n libgl-dev
     libsqlite3-dev sqlite3 libsodium-dev libicu-dev
-    libpq-dev postgresql
+    libpq-dev postgresql pgbouncer
     clang libclang-rt-14-dev
     fonts-noto-cjk xvfb xauth xdotool
     at-spi2-core python3-pyatspi dbus

@@ -11,9 +11,13 @@ bash scripts/setup.sh
 # stopped and removed however the run ends. The store tests on PostgreSQL fail rather than
 # skip when it is missing here.
 pg_dir=$(mktemp -d /tmp/orb-pg.XXXXXX)  # short: a socket path has at most 107 bytes
-trap 'bash scripts/postgres.sh stop "$pg_dir"' EXIT
+pgb_dir=$(mktemp -d /tmp/orb-pgb.XXXXXX)
+trap 'bash scripts/pgbouncer.sh stop "$pgb_dir"; bash scripts/postgres.sh stop "$pg_dir"' EXIT
 postgres=$(bash scripts/postgres.sh start "$pg_dir")
 eval "$postgres"
+# PgBouncer in transaction pooling mode in front of it, as a firm runs its shared store.
+pooler=$(bash scripts/pgbouncer.sh start "$pgb_dir" "$pg_dir")
+eval "$pooler"
 export ORB_TEST_POSTGRES_REQUIRED=1
 
 # Every source as .clang-format lays it out.
@@ -29,6 +33,10 @@ run_suite() {
 }
 
 run_suite default
+# The store's suites and the workstations' processes again through the pooler, where every
+# transaction may get another server connection.
+ORB_TEST_POSTGRES_URL=$ORB_TEST_PGBOUNCER_URL ORB_TEST_POSTGRES_POOLED=1 \
+    ctest --preset default --parallel "$jobs" -R '^tst_(store_.*|reliability_processes)_postgresql$'
 # The window on a real X display, driven by real key presses and clicks.
 bash tests/e2e/drive_window.sh build/bin
 # The windows read as a screen reader reads them, through the accessibility bus.

@@ -218,6 +218,18 @@ private:
     [[noreturn]] void fail(const PGresult* result);
     void reconnect();
     bool idle() const { return !m_inTransaction && m_openCursors == 0; }
+    // Whether the failure was the connection's, not the statement's: libpq's own errors carry
+    // no SQLSTATE (a server gone without a word), and the server's are class 08 or an
+    // administrator's or a crash's shutdown.
+    bool broken(const PGresult* result) const {
+        if (PQstatus(m_connection) == CONNECTION_BAD) {
+            return true;
+        }
+        const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+        const QByteArrayView code = state ? QByteArrayView(state) : QByteArrayView();
+        return code.isEmpty() || code.startsWith("08") || code == "57P01" || code == "57P02" ||
+               code == "57P03";
+    }
 
     QString m_location;
     PGconn* m_connection;
@@ -390,7 +402,7 @@ Result PgConnection::run(const QByteArray& sql,
         reconnect();
     }
     Result result = send(sql, parameters);
-    if (!succeeded(result.get()) && idle() && PQstatus(m_connection) == CONNECTION_BAD) {
+    if (!succeeded(result.get()) && idle() && broken(result.get())) {
         reconnect();
         result = send(sql, parameters);
     }
@@ -406,7 +418,7 @@ Result PgConnection::runScript(const QByteArray& sql) {
         reconnect();
     }
     Result result(PQexec(m_connection, sql.constData()));
-    if (!succeeded(result.get()) && idle() && PQstatus(m_connection) == CONNECTION_BAD) {
+    if (!succeeded(result.get()) && idle() && broken(result.get())) {
         reconnect();
         result.reset(PQexec(m_connection, sql.constData()));
     }
@@ -517,7 +529,7 @@ void PgConnection::fail(const PGresult* result) {
         // A failed statement ends the read transaction, and the cursors in it with it.
         rollback();
     }
-    if (PQstatus(m_connection) == CONNECTION_BAD) {
+    if (broken(result)) {
         // The server rolled back whatever was open.
         m_inTransaction = false;
         m_openCursors = 0;
@@ -570,7 +582,7 @@ void PgConnection::commit() {
     settle();
     const Result result(PQexec(m_connection, "COMMIT"));
     m_inTransaction = false;
-    if (!succeeded(result.get()) && PQstatus(m_connection) == CONNECTION_BAD) {
+    if (!succeeded(result.get()) && broken(result.get())) {
         // The server may have committed before the connection broke, or not: nobody can say.
         throw StoreFailure(
             StoreError::OutcomeUnknown,

@@ -161,6 +161,8 @@ private slots:
     void aFullDiskRefusesTheChangeAndKeepsTheStoreSound();
     void aConnectionTheServerDroppedIsMadeAgainAtTheNextCall();
     void aServerThatGoesAwayIsReportedUntilItIsBack();
+    void aProcessHoldsOneConnection();
+    void aConnectionLostInCommitIsNoSuccess();
 };
 
 void TestReliabilityFaults::aWriterKilledInsideItsTransactionLeavesNoTrace() {
@@ -395,6 +397,60 @@ void TestReliabilityFaults::aConnectionTheServerDroppedIsMadeAgainAtTheNextCall(
     QCOMPARE(newUser(*users, u"after"_s), int16_t(0));
     QCOMPARE(userNames(*users), (QList<Variant>{u"admin"_s, u"before"_s, u"after"_s}));
     QCOMPARE(orb::test::ConsistencyProblems(*administrator), QStringList());
+}
+
+// Both services, a list open while a change is made and the host's own reads, as a window and
+// its dialogs use them: one server connection for all of it.
+void TestReliabilityFaults::aProcessHoldsOneConnection() {
+    if (orb::test::TestEngine() != orb::store::Engine::Postgres) {
+        QSKIP("an SQLite file has no server connections");
+    }
+    TemporaryStore store;
+    const auto users = store.users();
+    const auto objects = store.objects();
+    QCOMPARE(newUser(*users, u"first"_s), int16_t(0));
+    const auto reader = orb::store::OpenConnection(store.location(), {.streamRows = true});
+    int32_t all = 0;
+    QString none;
+    const auto list = users->GetUsers(all, none);  // left open across the change
+    QCOMPARE(newUser(*users, u"second"_s), int16_t(0));
+    const auto catalogue = objects->GetObjects();
+    QVERIFY(!catalogue->isEOF());
+    QCOMPARE(countOf(*reader, u"SELECT count(*) FROM audit"), 2);
+    QStringList listed;
+    for (; !list->isEOF(); list->movenext()) {
+        listed << orb::CStr(list->fields(u"FName"_s));
+    }
+    QCOMPARE(listed, (QStringList{u"admin"_s, u"first"_s}));
+    const auto administrator = store.inspect();
+    QCOMPARE(countOf(*administrator,
+                     u"SELECT count(*) FROM pg_stat_activity"
+                     u" WHERE application_name = current_setting('application_name')"
+                     u" AND pid <> pg_backend_pid()"),
+             1);
+}
+
+// The server goes away while COMMIT is on its way: whether the change was kept cannot be
+// known, and the caller is told exactly that, never that it was saved.
+void TestReliabilityFaults::aConnectionLostInCommitIsNoSuccess() {
+    if (orb::test::TestEngine() != orb::store::Engine::Postgres) {
+        QSKIP("an SQLite file has no connection to lose");
+    }
+    TemporaryStore store;
+    store.users();
+    const auto workstation = store.inspect();
+    const auto administrator = store.inspect();
+    const int64_t pid = countOf(*workstation, u"SELECT pg_backend_pid()");
+    orb::store::Transaction change(*workstation, orb::store::TransactionKind::Write);
+    workstation->execute(u"UPDATE users SET FDescription = 'changed' WHERE FUserID = 1");
+    QCOMPARE(countOf(*administrator, u"SELECT count(pg_terminate_backend(%1))"_s.arg(pid)), 1);
+    const auto error = orb::test::ErrorOf([&] { change.commit(); });
+    QVERIFY(error);
+    QCOMPARE(error->number(), int(StoreError::OutcomeUnknown));
+    QVERIFY2(error->description().contains(u"无法确定更改是否已保存"_s),
+             qPrintable(error->description()));
+    // The next call on the same connection is made on a new one.
+    QCOMPARE(countOf(*workstation, u"SELECT count(*) FROM users"), 1);
 }
 
 void TestReliabilityFaults::aServerThatGoesAwayIsReportedUntilItIsBack() {

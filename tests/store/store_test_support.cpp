@@ -41,6 +41,13 @@ QString withOptions(QString url, const QString& options) {
     return url + u"options="_s + QString::fromLatin1(QUrl::toPercentEncoding(options));
 }
 
+// The URL of another database on the same server (or pooler).
+QString withDatabase(const QString& url, const QString& database) {
+    const qsizetype query = url.indexOf(u'?');
+    const qsizetype slash = url.lastIndexOf(u'/', query < 0 ? -1 : query);
+    return url.left(slash + 1) + database + (query < 0 ? QString() : url.mid(query));
+}
+
 std::shared_ptr<store::Connection> administration() {
     return store::OpenPostgresConnection(postgresUrl(), {.shared = false});
 }
@@ -67,23 +74,37 @@ std::optional<QString> EngineUnavailable() {
 
 bool EngineRequired() { return qEnvironmentVariable("ORB_TEST_POSTGRES_REQUIRED") == u"1"_s; }
 
+bool Pooled() {
+    return TestEngine() == store::Engine::Postgres &&
+           qEnvironmentVariable("ORB_TEST_POSTGRES_POOLED") == u"1"_s;
+}
+
 TemporaryStore::TemporaryStore() : TemporaryStore(TestEngine()) {}
 
 TemporaryStore::TemporaryStore(store::Engine engine) : m_engine(engine) {
+    // The store checks the operator of every change: unless the test names another, the
+    // thread that made the store acts as the administrator.
+    if (CurrentUserID() == 0) {
+        SetCurrentUserID(kAdministratorId);
+    }
     if (!m_folder.isValid()) {
         throw AutomationError(ErrorNumber::InvalidProcedureCall, m_folder.errorString());
     }
     if (m_engine == store::Engine::Postgres) {
         m_schema =
             u"orb_test_%1"_s.arg(QRandomGenerator::global()->generate64(), 16, 16, QChar(u'0'));
-        administration()->execute(u"CREATE SCHEMA "_s + m_schema);
+        // A pooler passes no session options, so a pooled store is a database of its own
+        // rather than a schema chosen by search_path.
+        administration()->execute((Pooled() ? u"CREATE DATABASE "_s : u"CREATE SCHEMA "_s) +
+                                  m_schema);
     }
 }
 
 TemporaryStore::~TemporaryStore() {
     if (m_engine == store::Engine::Postgres) {
         try {
-            administration()->execute(u"DROP SCHEMA "_s + m_schema + u" CASCADE"_s);
+            administration()->execute(Pooled() ? u"DROP DATABASE "_s + m_schema + u" WITH (FORCE)"_s
+                                               : u"DROP SCHEMA "_s + m_schema + u" CASCADE"_s);
         } catch (const AutomationError& error) {
             qWarning("%s", qPrintable(error.description()));
         }
@@ -95,6 +116,10 @@ QString TemporaryStore::location() const {
 }
 
 QString TemporaryStore::locationWith(const QString& sessionOptions) const {
+    if (Pooled()) {
+        const QString url = withDatabase(postgresUrl(), m_schema);
+        return sessionOptions.isEmpty() ? url : withOptions(url, sessionOptions);
+    }
     QString options = u"-csearch_path="_s + m_schema;
     if (!sessionOptions.isEmpty()) {
         options += u' ' + sessionOptions;

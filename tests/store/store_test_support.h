@@ -39,6 +39,10 @@ std::optional<QString> EngineUnavailable();
 // Whether an unavailable engine fails the run instead of skipping it (ORB_TEST_POSTGRES_REQUIRED
 // is 1, as in CI, where a missing server is a broken setup, not a developer's machine).
 bool EngineRequired();
+// Whether the PostgreSQL tests reach the server through a pooler in transaction mode
+// (ORB_TEST_POSTGRES_POOLED is 1): each store is then a database of its own, and session
+// options given in a URL do not reach the server.
+bool Pooled();
 
 // Skips the test class (from initTestCase) when its engine cannot be reached, saying why.
 #define ORB_REQUIRE_TEST_ENGINE()                                 \
@@ -52,8 +56,9 @@ bool EngineRequired();
     } while (false)
 
 // A user store of its own that disappears with the object: an SQLite file in a temporary
-// folder, or a PostgreSQL schema of its own in the test database. Services made here use the
-// smallest hash limits, so tests stay fast.
+// folder, or a PostgreSQL schema of its own in the test database (a database of its own
+// behind a pooler). Services made here use the smallest hash limits, so tests stay fast. A
+// thread with no operator yet acts as the administrator.
 class TemporaryStore {
 public:
     TemporaryStore();

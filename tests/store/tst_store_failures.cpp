@@ -186,6 +186,9 @@ void TestStoreFailures::aDamagedStoreRaisesCorruptAtTheFirstRead() {
 }
 
 void TestStoreFailures::aReadOnlyStoreIsReadButRefusesEveryChange() {
+    if (orb::test::Pooled()) {
+        QSKIP("the read-only session is a session option, which a pooler does not pass on");
+    }
     TemporaryStore store;
     QCOMPARE(newUser(*store.users(), u"'bert'"_s), int16_t(0));
     const auto before = userNames(*store.users());
