@@ -21,8 +21,8 @@ private:
 
     orb::test::HostRun run(const QStringList& arguments, const QByteArray& input = {}) {
         return orb::test::RunHost(QStringLiteral(ORB_USERMGR_PATH),
-                                  QStringList{u"--store"_s, m_store->location()} + arguments,
-                                  input, orb::test::HostEnvironment(m_settings.path()));
+                                  QStringList{u"--store"_s, m_store->location()} + arguments, input,
+                                  orb::test::HostEnvironment(m_settings.path()));
     }
 
 private slots:
@@ -70,14 +70,14 @@ private slots:
         const QString url = m_store->location();
         for (int i = 0; i < 10; ++i) {
             QProcess other;
-            other.start(u"psql"_s, {url, u"-X"_s, u"-At"_s, u"-v"_s, u"ON_ERROR_STOP=1"_s, u"-c"_s,
-                                    u"SHOW default_transaction_read_only"_s, u"-c"_s,
-                                    u"SHOW lock_timeout"_s, u"-c"_s,
-                                    u"CREATE TABLE IF NOT EXISTS other_program (n int)"_s, u"-c"_s,
-                                    u"INSERT INTO other_program VALUES (1)"_s});
+            other.start(u"psql"_s,
+                        {url, u"-X"_s, u"-At"_s, u"-v"_s, u"ON_ERROR_STOP=1"_s, u"-c"_s,
+                         u"SHOW default_transaction_read_only"_s, u"-c"_s, u"SHOW lock_timeout"_s,
+                         u"-c"_s, u"CREATE TABLE IF NOT EXISTS other_program (n int)"_s, u"-c"_s,
+                         u"INSERT INTO other_program VALUES (1)"_s});
             QVERIFY(other.waitForFinished(60000));
-            const QString said = QString::fromUtf8(other.readAllStandardOutput() +
-                                                   other.readAllStandardError());
+            const QString said =
+                QString::fromUtf8(other.readAllStandardOutput() + other.readAllStandardError());
             QVERIFY2(other.exitCode() == 0, qPrintable(said));
             QVERIFY2(said.startsWith(u"off\n0\n"_s), qPrintable(said));
         }

@@ -1,6 +1,8 @@
 // The shared store on PostgreSQL servers this test starts itself (scripts/postgres.sh): a
 // primary with a streaming standby that takes over, and a server with no free connection.
 
+#include <thread>
+
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -8,8 +10,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <thread>
 
 #include "../support/host_run.h"
 #include "component/component_state.h"
@@ -133,9 +133,8 @@ private slots:
             QCOMPARE(addUser(window, name), int16_t(0));
             acknowledged << name;
         }
-        const auto added =
-            host(m_settings.path(), {u"--store"_s, url, u"add-user"_s, u"cli_before"_s,
-                                     u"--empty-password"_s});
+        const auto added = host(m_settings.path(), {u"--store"_s, url, u"add-user"_s,
+                                                    u"cli_before"_s, u"--empty-password"_s});
         QVERIFY2(added.status == 0, qPrintable(added.err));
         acknowledged << u"cli_before"_s;
 
