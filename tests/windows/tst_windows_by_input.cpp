@@ -321,6 +321,53 @@ private slots:
         QCOMPARE(userToolStates(*window), (QList<bool>{true, true, true, true}));
     }
 
+    // A click on the empty part of the list takes the selection away: the tools that act on a
+    // user go grey with it, and a click on one does nothing (no runtime error); a reload that
+    // selects a user again brings them back.
+    void anEmptyClickLeavesNothingToActOn() {
+        addStoredUser(u"bob"_s);
+        auto window = openList(1);
+        window->resize(480, 360);
+        clickItem(*window, positionOf(*window, u"bob"_s));
+        QCOMPARE(userToolStates(*window), (QList<bool>{true, true, true, true}));
+        const QRect last = window->lstUser->visualRect(
+            window->lstUser->model()->index(window->ListCount() - 1, 0));
+        const QPoint empty(last.center().x(), last.bottom() + 3 * last.height());
+        QVERIFY(window->lstUser->viewport()->rect().contains(empty));
+        QTest::mouseClick(window->lstUser->viewport(), Qt::LeftButton, {}, empty);
+        QCOMPARE(window->SelectedPosition(), 0);
+        QCOMPARE(userToolStates(*window), (QList<bool>{true, false, false, false}));
+        QVERIFY(window->ABar->isToolEnabled(u"mnuRefresh"_s));
+        for (const QString& tool : {u"mnuProperties"_s, u"mnuDelete"_s, u"mnuWarrant"_s}) {
+            clickTool(*window, tool);
+        }
+        QCOMPARE(m_dialogsShown, 0);
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.value(0).text));
+        clickTool(*window, u"mnuRefresh"_s);
+        QCOMPARE(window->SelectedPosition(), 1);
+        QCOMPARE(userToolStates(*window), (QList<bool>{true, true, false, false}));
+    }
+
+    // A list longer than the window: End, Page Up and Page Down move through it without
+    // scrolling sideways, so every name keeps its first letters.
+    void theListNeverScrollsSideways() {
+        for (int i = 0; i < 60; ++i) {
+            addStoredUser(u"user%1"_s.arg(i, 2, 10, QChar(u'0')));
+        }
+        auto window = openList(1);
+        window->resize(480, 300);
+        QTRY_VERIFY(window->lstUser->verticalScrollBar()->isVisible());
+        clickItem(*window, 1);
+        for (const Qt::Key key :
+             {Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home}) {
+            QTest::keyClick(window->lstUser, key);
+            QCOMPARE(window->lstUser->horizontalScrollBar()->value(), 0);
+        }
+        QCOMPARE(window->lstUser->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(window->lstUser->columnWidth(0) + window->lstUser->columnWidth(1) <=
+                window->lstUser->viewport()->width());
+    }
+
     // A double click opens the properties only for someone allowed to use them.
     void aDoubleClickNeedsThePropertiesRight_data() {
         QTest::addColumn<int32_t>("mask");
@@ -413,33 +460,32 @@ private slots:
         QVERIFY(m_messages.isEmpty());
     }
 
-    // A command that needs a selected user, with none selected, says so in the window's
-    // language, not in the runtime's English.
-    void aRuntimeErrorIsShownInTheWindowsLanguage_data() {
+    // After the only other user is deleted through the menu nobody is selected: the commands
+    // that need a user are off in the menu and on the tool band alike, and choosing one shows
+    // no runtime error (such as "对象变量或 With 块变量未设置"), in any language.
+    void aCommandNeedingAUserIsOffWithNoneSelected_data() {
         QTest::addColumn<QByteArray>("language");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("chs") << QByteArray("chs") << u"对象变量或 With 块变量未设置"_s;
-        QTest::newRow("en") << QByteArray("en")
-                            << u"Object variable or With block variable not set"_s;
-        QTest::newRow("cht") << QByteArray("cht") << u"物件變數或 With 區塊變數未設定"_s;
+        QTest::newRow("chs") << QByteArray("chs");
+        QTest::newRow("en") << QByteArray("en");
+        QTest::newRow("cht") << QByteArray("cht");
     }
-    void aRuntimeErrorIsShownInTheWindowsLanguage() {
+
+    void aCommandNeedingAUserIsOffWithNoneSelected() {
         QFETCH(QByteArray, language);
-        QFETCH(QString, shown);
         useLanguage(language);
         addStoredUser(u"bob"_s);
-        // Only bob is listed, deleted through the menu: nothing is selected afterwards.
         orb::GetUserService();
         auto window = openList(1);
-        const int bob = positionOf(*window, u"bob"_s);
-        clickItem(*window, bob);
+        clickItem(*window, positionOf(*window, u"bob"_s));
         chooseFromUserMenu(*window, Qt::Key_D);
         QCOMPARE(m_messages.size(), 1);  // the question
         window->lstUser->clearSelection();
         m_messages.clear();
         chooseFromUserMenu(*window, Qt::Key_P);
-        QCOMPARE(m_messages.size(), 1);
-        QCOMPARE(m_messages[0].text, shown);
+        clickTool(*window, u"mnuProperties"_s);
+        QCOMPARE(m_dialogsShown, 0);
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.value(0).text));
+        QCOMPARE(userToolStates(*window), (QList<bool>{true, false, false, false}));
     }
 
     // An error's standard wording is translated; its details are kept as they are.

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -98,6 +99,12 @@ void frmUser::createControls() {
             [this] { runHandler([&] { clickSelected(); }); });
     connect(lstUser, &QTreeView::doubleClicked, this,
             [this] { runHandler([&] { lstUser_DblClick(); }); });
+    // The vertical scroll bar comes and goes with the number of users: the columns follow.
+    connect(lstUser->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+        if (isLoaded()) {
+            Form_Resize();
+        }
+    });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -229,7 +236,16 @@ void frmUser::Form_Resize() {
     lstUser->setGeometry(0, 0, client.width(), client.height());
     const auto [first, second] = ColumnWidths(PixelsToTwips(client.width()));
     lstUser->setColumnWidth(0, TwipsToPixels(first));
-    lstUser->setColumnWidth(1, TwipsToPixels(second));
+    // The columns take 99 % of the list's width; a vertical scroll bar takes some of it, and
+    // the description then ends at the scroll bar, so the list never scrolls sideways (where
+    // End or Page Down would hide the start of every name).
+    const bool scrolls = lstUser->verticalScrollBar()->maximum() > 0;
+    const int room = client.width() - 2 * lstUser->frameWidth() -
+                     (scrolls ? lstUser->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                              lstUser->verticalScrollBar())
+                              : 0) -
+                     lstUser->columnWidth(0);
+    lstUser->setColumnWidth(1, std::max(0, std::min(TwipsToPixels(second), room)));
 }
 
 void frmUser::LoadUserList(const QString& nameToSelect) {
@@ -288,6 +304,11 @@ void frmUser::setPermissions(int32_t currentUser, cUserMgr& mgr) {
 
 void frmUser::lstUser_ItemClick(int position) {
     if (ListItem(position).tag == u"s"_s) {
+        // A built-in user's properties are open to whoever may use them (taken away while
+        // nobody was selected); it is never deleted, nor its grant changed.
+        if (m_marks.value(u"mnuProperties"_s) == 1) {
+            ABar->setToolEnabled(u"mnuProperties"_s, true);
+        }
         ABar->setToolEnabled(u"mnuDelete"_s, false);
         ABar->setToolEnabled(u"mnuWarrant"_s, false);
         return;
@@ -493,6 +514,12 @@ int frmUser::selectedPositionOrError() const {
 void frmUser::clickSelected() {
     if (const int position = SelectedPosition(); position > 0) {
         lstUser_ItemClick(position);
+        return;
+    }
+    // Nobody selected (an empty click, a reload): the commands on a user have nobody to act
+    // on. Adding and refreshing stay as they are.
+    for (const QString& tool : {u"mnuProperties"_s, u"mnuDelete"_s, u"mnuWarrant"_s}) {
+        ABar->setToolEnabled(tool, false);
     }
 }
 
