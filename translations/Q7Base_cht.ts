@@ -575,5 +575,17 @@
         <source>数据库服务器的连接已全部占用，请稍后再试；多台工作站共用存储时，请在服务器前使用连接池（如 PgBouncer）</source>
         <translation>資料庫伺服器的連線已全部佔用，請稍後再試；多台工作站共用存放區時，請在伺服器前使用連線池（如 PgBouncer）</translation>
     </message>
+    <message>
+        <source>是(&amp;Y)</source>
+        <translation>是(&amp;Y)</translation>
+    </message>
+    <message>
+        <source>否(&amp;N)</source>
+        <translation>否(&amp;N)</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
+    </message>
 </context>
 </TS>

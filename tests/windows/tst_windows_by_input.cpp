@@ -516,25 +516,50 @@ private slots:
     }
 
     // Qt's own buttons speak the installation's language.
-    void aChineseMessageBoxHasChineseButtons() {
-        useLanguage("chs");
-        QVERIFY(orb::InstallQtTranslations());
+    // The buttons of a message box are in the window's language in any host: without Qt's
+    // own catalogue too (the package only recommends qt6-translations-l10n).
+    void messageBoxButtonsSpeakTheWindowsLanguage_data() {
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<QStringList>("yesNo");
+        QTest::addColumn<QString>("ok");
+        QTest::newRow("chs") << QByteArray("chs") << QStringList{u"是(&Y)"_s, u"否(&N)"_s}
+                             << u"确定"_s;
+        QTest::newRow("en") << QByteArray("en") << QStringList{u"&Yes"_s, u"&No"_s} << u"OK"_s;
+        QTest::newRow("cht") << QByteArray("cht") << QStringList{u"是(&Y)"_s, u"否(&N)"_s}
+                             << u"確定"_s;
+    }
+
+    void messageBoxButtonsSpeakTheWindowsLanguage() {
+        QFETCH(QByteArray, language);
+        QFETCH(QStringList, yesNo);
+        QFETCH(QString, ok);
+        useLanguage(language);
         orb::SetMessageBoxHook({});
         QStringList buttons;
-        QTimer::singleShot(0, [&buttons] {
+        // Answered as a person does: the access key of No, Enter on OK.
+        QTimer::singleShot(0, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             QVERIFY(box);
-            for (QAbstractButton* button : box->buttons()) {
-                buttons << button->text();
-            }
+            buttons << box->button(QMessageBox::Yes)->text()
+                    << box->button(QMessageBox::No)->text();
             box->button(QMessageBox::No)->click();
         });
-        const int answer = orb::MsgBox(u"确定删除用户 bob 及其授权信息吗？"_s,
-                                       orb::mb::YesNo | orb::mb::Question | orb::mb::DefaultButton2,
-                                       u"诺凡提示"_s);
-        QCOMPARE(answer, orb::mb::No);
-        buttons.sort();
-        QCOMPARE(buttons, (QStringList{u"否(&N)"_s, u"是(&Y)"_s}));
+        QCOMPARE(orb::MsgBox(u"确定删除用户 bob 及其授权信息吗？"_s,
+                             orb::mb::YesNo | orb::mb::Question | orb::mb::DefaultButton2,
+                             u"诺凡提示"_s),
+                 orb::mb::No);
+        QCOMPARE(buttons, yesNo);
+        QString okText;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            okText = box->button(QMessageBox::Ok)->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        QCOMPARE(orb::MsgBox(u"当前用户不可删除。"_s, orb::mb::OKOnly | orb::mb::Information,
+                             u"诺凡提示"_s),
+                 orb::mb::OK);
+        QCOMPARE(okText, ok);
     }
 
     // Switching a token user to password login needs a password typed; the dialog says so

@@ -3,6 +3,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "i18n/language.h"
+
+using namespace Qt::Literals::StringLiterals;
+
 namespace orb {
 
 namespace {
@@ -37,15 +41,19 @@ int MsgBox(const QString& text, int flags, const QString& title) {
     }
     QMessageBox box(iconFor(flags), title, text);
     box.setWindowModality(Qt::ApplicationModal);
+    // The buttons say their words through the component's own lookup, so they are in the
+    // user's language whether or not the host installed Qt's catalogue.
     if ((flags & 0x0F) == mb::YesNo) {
         QPushButton* yes = box.addButton(QMessageBox::Yes);
         QPushButton* no = box.addButton(QMessageBox::No);
+        yes->setText(GetLangText(u"是(&Y)"_s));
+        no->setText(GetLangText(u"否(&N)"_s));
         box.setDefaultButton((flags & mb::DefaultButton2) ? no : yes);
         box.setEscapeButton(no);
         box.exec();
         return box.clickedButton() == yes ? mb::Yes : mb::No;
     }
-    box.addButton(QMessageBox::Ok);
+    box.addButton(QMessageBox::Ok)->setText(GetLangText(u"确定"_s));
     box.exec();
     return mb::OK;
 }
