@@ -13,21 +13,14 @@ set -euo pipefail
 action=${1:?usage: pgbouncer.sh start DIR SERVER_SOCKET_DIR | stop DIR}
 dir=${2:?usage: pgbouncer.sh start DIR SERVER_SOCKET_DIR | stop DIR}
 
-as_owner() {
-    if [ "$(id -u)" -eq 0 ]; then
-        runuser -u postgres -- "$@"
-    else
-        "$@"
-    fi
-}
+source "$(dirname "$0")/server_owner.sh"
 
 case "$action" in
 start)
     server=${3:?usage: pgbouncer.sh start DIR SERVER_SOCKET_DIR}
     command -v pgbouncer >/dev/null || [ -x /usr/sbin/pgbouncer ] \
         || { echo "pgbouncer.sh: PgBouncer is not installed" >&2; exit 1; }
-    mkdir -p "$dir"
-    [ "$(id -u)" -eq 0 ] && chown postgres: "$dir"
+    owned_folder "$dir"
     printf '"orb" ""\n' >"$dir/userlist.txt"
     cat >"$dir/pgbouncer.ini" <<INI
 [databases]
@@ -48,7 +41,7 @@ logfile = $dir/pgbouncer.log
 pidfile = $dir/pgbouncer.pid
 admin_users = orb
 INI
-    [ "$(id -u)" -eq 0 ] && chown postgres: "$dir"/*
+    if [ "$(id -u)" -eq 0 ]; then chown postgres: "$dir"/*; fi
     as_owner /usr/sbin/pgbouncer -d "$dir/pgbouncer.ini" >/dev/null 2>&1 \
         || { cat "$dir/pgbouncer.log" >&2 2>/dev/null; exit 1; }
     for _ in $(seq 100); do

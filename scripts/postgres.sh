@@ -21,19 +21,12 @@ bin=${ORB_POSTGRES_BIN:-/usr/lib/postgresql/15/bin}
 action=${1:?usage: postgres.sh start|stop|halt|promote DIR, or standby PRIMARY DIR}
 dir=${2:?usage: postgres.sh start|stop|halt|promote DIR, or standby PRIMARY DIR}
 
-as_owner() {
-    if [ "$(id -u)" -eq 0 ]; then
-        runuser -u postgres -- "$@"
-    else
-        "$@"
-    fi
-}
+source "$(dirname "$0")/server_owner.sh"
 
 case "$action" in
 start)
     [ -x "$bin/initdb" ] || { echo "postgres.sh: no PostgreSQL server in $bin" >&2; exit 1; }
-    mkdir -p "$dir"
-    [ "$(id -u)" -eq 0 ] && chown postgres: "$dir"
+    owned_folder "$dir"
     as_owner "$bin/initdb" -D "$dir/data" -U orb -A trust -E UTF8 --locale=C --no-sync >"$dir/initdb.log" 2>&1 \
         || { cat "$dir/initdb.log" >&2; exit 1; }
     # listen_addresses '' keeps the server off the network: the socket in DIR is its only door.
@@ -46,8 +39,7 @@ start)
 standby)
     primary=$dir
     dir=${3:?usage: postgres.sh standby PRIMARY DIR}
-    mkdir -p "$dir"
-    [ "$(id -u)" -eq 0 ] && chown postgres: "$dir"
+    owned_folder "$dir"
     as_owner "$bin/pg_basebackup" -h "$primary" -U orb -D "$dir/data" -R -X stream --checkpoint=fast --no-sync \
         >"$dir/basebackup.log" 2>&1 || { cat "$dir/basebackup.log" >&2; exit 1; }
     as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
