@@ -587,5 +587,13 @@
         <source>确定</source>
         <translation>確定</translation>
     </message>
+    <message>
+        <source>操作员已被停用，无法打开系统用户管理窗口</source>
+        <translation>操作員已被停用，無法開啟系統使用者管理視窗</translation>
+    </message>
+    <message>
+        <source>操作员不是现有的用户，无法打开系统用户管理窗口</source>
+        <translation>操作員不是現有的使用者，無法開啟系統使用者管理視窗</translation>
+    </message>
 </context>
 </TS>

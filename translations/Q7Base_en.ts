@@ -587,5 +587,13 @@
         <source>确定</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>操作员已被停用，无法打开系统用户管理窗口</source>
+        <translation>The operator is disabled; the system user management window cannot be opened</translation>
+    </message>
+    <message>
+        <source>操作员不是现有的用户，无法打开系统用户管理窗口</source>
+        <translation>The operator is not an existing user; the system user management window cannot be opened</translation>
+    </message>
 </context>
 </TS>

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -18,6 +19,7 @@
 #include "host/user_mgr_client.h"
 #include "i18n/language.h"
 #include "store/audit_trail.h"
+#include "windows/common/message_box.h"
 #include "windows/user_info/frm_user_info.h"
 #include "windows/user_list/frm_user.h"
 #include "windows/warrant/frm_warrant.h"
@@ -85,10 +87,38 @@ std::unique_ptr<FormBase> openForScreenshot(const HostOptions& options) {
 
 }  // namespace
 
+namespace {
+
+// Started from a desktop entry, nobody reads standard error: a refused operator is told in a
+// message box too, in the window's language.
+void showRefusal(UserMgrClient& mgr, int32_t operatorID) {
+    if (isatty(STDERR_FILENO) == 1) {
+        return;
+    }
+    const std::optional<UserRow> op = UserWithId(mgr, operatorID);
+    if (op && !op->forbidden) {
+        return;
+    }
+    const QString why = op ? GetLangText(u"操作员已被停用，无法打开系统用户管理窗口"_s)
+                           : GetLangText(u"操作员不是现有的用户，无法打开系统用户管理窗口"_s);
+    const QString who =
+        op ? u"'%1' (%2)"_s.arg(op->name).arg(operatorID) : QString::number(operatorID);
+    const bool english = GetLangID() == kLangEnglish;
+    MsgBox(why + (english ? u": "_s : u"："_s) + who, mb::OKOnly | mb::Critical,
+           GetLangText(u"诺凡提示"_s));
+}
+
+}  // namespace
+
 int RunWindow(const HostOptions& options, QTextStream& err) {
     try {
         UserMgrClient mgr;
-        CheckOperator(mgr, options.userID);
+        try {
+            CheckOperator(mgr, options.userID);
+        } catch (const CommandRefused&) {
+            showRefusal(mgr, options.userID);
+            throw;
+        }
         mgr.UserID(options.userID);
         store::SetAuditSource(u"orb-usermgr window"_s);
         mgr.ShowUserList();

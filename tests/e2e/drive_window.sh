@@ -123,4 +123,23 @@ done
 exit_by_menu
 expect_exit_zero "F1, then the help closed"
 
-echo "drive_window: 4 sessions, every one ended with exit 0"
+# 5. An operator nobody is, started as a desktop entry starts it (standard error read by
+# nobody): the refusal comes in a message box, in the chosen language, and Enter closes it.
+"${host[@]}" --user 99999 --lang en 2>"$work/stderr" </dev/null &
+pid=$!
+refusal=$(timeout 20 xdotool search --sync --onlyvisible --name '^Norvane$' | head -1) ||
+    fail "the refusal was not shown in a window"
+sleep 0.3
+xdotool windowfocus --sync "$refusal" 2>/dev/null || true
+xdotool key Return
+status=0
+for _ in $(seq 1 40); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.25
+done
+wait "$pid" || status=$?
+[ "$status" -eq 1 ] || fail "a refused operator: exit status $status"
+grep -q "no user has this id" "$work/stderr" || fail "a refused operator: nothing on standard error"
+echo "drive_window: a refused operator: told in a message box, exit 1"
+
+echo "drive_window: 5 sessions, every one ended as it should"
