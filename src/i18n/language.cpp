@@ -7,6 +7,7 @@
 #include "automation/runtime_error.h"
 #include "automation/variant.h"
 #include "i18n/localization_prog_ids.h"
+#include "text/code_page.h"
 #include "text/space_trim.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -173,6 +174,8 @@ int32_t GetLangID() {
         number = kLangEnglish;
     }
     current.languageNumber = number;
+    // Typed text is measured as the installation's ANSI code page would measure it.
+    SetLanguageCodePage(number == kLangTraditionalChinese ? CodePage::Big5 : CodePage::Gbk);
     return number;
 }
 

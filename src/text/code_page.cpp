@@ -1,6 +1,7 @@
 #include "text/code_page.h"
 
 #include <array>
+#include <atomic>
 #include <iconv.h>
 #include <mutex>
 
@@ -81,9 +82,17 @@ CodePage CodePageFromSetting(const QString& setting) {
     return CodePage::Gbk;
 }
 
+namespace {
+
+std::atomic<CodePage> languageCodePage{CodePage::Gbk};
+
+}  // namespace
+
+void SetLanguageCodePage(CodePage codePage) { languageCodePage = codePage; }
+
 CodePage InstallationCodePage() {
-    static const CodePage codePage = CodePageFromSetting(qEnvironmentVariable("ORB_CODE_PAGE"));
-    return codePage;
+    static const QString setting = qEnvironmentVariable("ORB_CODE_PAGE");
+    return setting.isEmpty() ? languageCodePage.load() : CodePageFromSetting(setting);
 }
 
 int16_t AnsiCharCode(QChar unit, CodePage codePage) {

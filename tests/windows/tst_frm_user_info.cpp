@@ -8,6 +8,7 @@
 #include "component/prog_ids.h"
 #include "support/fake_services.h"
 #include "support/memory_recordset.h"
+#include "support/typing.h"
 #include "text/password_encoding.h"
 #include "windows/common/message_box.h"
 #include "windows/user_info/frm_user_info.h"
@@ -48,14 +49,7 @@ void commit(QWidget* box, const QString& text) {
 }
 
 // Typed keys, one event per character, as a keyboard delivers any character.
-void typeText(QWidget* box, const QString& text) {
-    for (const QChar c : text) {
-        const int key = c.isLetterOrNumber() && c.unicode() < 128 ? int(c.toUpper().unicode())
-                                                                  : int(Qt::Key_unknown);
-        QTest::sendKeyEvent(QTest::Press, box, Qt::Key(key), QString(c), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, box, Qt::Key(key), QString(c), Qt::NoModifier);
-    }
-}
+void typeText(QWidget* box, const QString& text) { orb::test::TypeCharacters(box, text); }
 
 }  // namespace
 

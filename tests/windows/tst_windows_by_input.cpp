@@ -17,6 +17,7 @@
 #include <QToolBar>
 #include <QWindow>
 
+#include "../support/typing.h"
 #include "automation/object_factory.h"
 #include "component/component_state.h"
 #include "component/cusermgr.h"
@@ -366,6 +367,39 @@ private slots:
         QCOMPARE(window->lstUser->horizontalScrollBar()->maximum(), 0);
         QVERIFY(window->lstUser->columnWidth(0) + window->lstUser->columnWidth(1) <=
                 window->lstUser->viewport()->width());
+    }
+
+    // What can be typed, and how many bytes it takes, follow the installation's language: a
+    // Traditional Chinese installation measures in Big5, which has no simplified-only
+    // character, a Simplified Chinese one in GBK.
+    void typingFollowsTheLanguagesCodePage_data() {
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("chs, simplified") << QByteArray("chs") << u"这个"_s << u"这个"_s;
+        QTest::newRow("cht, simplified") << QByteArray("cht") << u"这个"_s << QString();
+        QTest::newRow("cht, traditional") << QByteArray("cht") << u"這個"_s << u"這個"_s;
+        QTest::newRow("cht, sixteen characters")
+            << QByteArray("cht") << QString(16, u'體') << QString(15, u'體');
+    }
+
+    void typingFollowsTheLanguagesCodePage() {
+        QFETCH(QByteArray, language);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        useLanguage(language);
+        auto window = openList(1);
+        QString shown;
+        onDialog([&](QDialog* opened) {
+            auto* dialog = qobject_cast<orb::frmUserInfo*>(opened);
+            dialog->txtUserName->setFocus();
+            orb::test::TypeCharacters(dialog->txtUserName, typed);
+            shown = dialog->txtUserName->text();
+            QTest::mouseClick(dialog->cmdCancel, Qt::LeftButton);
+        });
+        clickTool(*window, u"mnuAdd"_s);
+        QCOMPARE(m_dialogsShown, 1);
+        QCOMPARE(shown, kept);
     }
 
     // A double click opens the properties only for someone allowed to use them.
