@@ -1,6 +1,5 @@
 #include "host/operator_rights.h"
 
-#include "component/user_rights.h"
 #include "host/command_support.h"
 
 using namespace Qt::Literals::StringLiterals;

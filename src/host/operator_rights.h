@@ -9,25 +9,21 @@
 
 #include <QString>
 
+#include "component/user_rights.h"
 #include "host/user_mgr_client.h"
 
 namespace orb::host {
 
-// The rights on object 1 that the commands need.
-enum class OperatorRight : int32_t {
-    ManageUsers = 0x80,     // add, change and delete users
-    AuthorizeUsers = 0x100  // change grants
-};
+// The rights on object 1 that the commands need, as the store checks them.
+using OperatorRight = UserRight;
 
 struct Operator {
     int32_t id = 0;
     QString name;
     int32_t mask = 0;  // the grant on object 1; unused for the administrator
 
-    bool isAdministrator() const { return id == 1; }
-    bool has(OperatorRight right) const {
-        return isAdministrator() || (mask & static_cast<int32_t>(right)) != 0;
-    }
+    bool isAdministrator() const { return id == kAdministratorId; }
+    bool has(OperatorRight right) const { return HoldsRight(id, mask, right); }
 };
 
 // The operator --user names: refused (CommandRefused) unless an existing user who is not

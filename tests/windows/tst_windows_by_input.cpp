@@ -142,6 +142,17 @@ void storeRights(orb::test::TemporaryStore& store, int32_t user, int32_t mask) {
     });
 }
 
+// Another workstation disables the user; the answer of the save.
+int16_t disableStoredUser(orb::test::TemporaryStore& store, int32_t user) {
+    orb::UserChange change;
+    change.userID = user;
+    change.forbidden = true;
+    change.lastUpdatedUser = orb::kAdministratorId;
+    change.now = QDateTime::currentDateTime();
+    orb::NamedValuesPtr values = orb::BuildUserChangeValues(change);
+    return orb::CInt(store.users()->UpdateUser(values));
+}
+
 int auditRecords(orb::test::TemporaryStore& store, const QString& action) {
     const auto rows =
         store.inspect()->prepare(u"SELECT count(*) FROM audit WHERE FAction = $1", {action});
@@ -635,13 +646,7 @@ private slots:
             dialog->txtDescription->setFocus();
             QTest::keyClicks(dialog->txtDescription, u"note"_s);
             // Meanwhile, on another workstation.
-            orb::UserChange change;
-            change.userID = victim;
-            change.forbidden = true;
-            change.lastUpdatedUser = 1;
-            change.now = QDateTime::currentDateTime();
-            orb::NamedValuesPtr values = orb::BuildUserChangeValues(change);
-            QCOMPARE(orb::CInt(m_store->users()->UpdateUser(values)), int16_t(0));
+            QCOMPARE(disableStoredUser(*m_store, victim), int16_t(0));
 
             QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
             QCOMPARE(m_messages.size(), 1);
@@ -864,25 +869,18 @@ private slots:
         auto window = openList(bob);
         QVERIFY(window->ABar->isToolEnabled(u"mnuAdd"_s));
         const int before = auditRecords(*m_store, u"add-user"_s);
-        asAdministrator([&] {
-            const auto users = m_store->users();
-            if (how == 0) {
-                orb::UserChange change;
-                change.userID = bob;
-                change.forbidden = true;
-                change.lastUpdatedUser = 1;
-                change.now = QDateTime::currentDateTime();
-                orb::NamedValuesPtr values = orb::BuildUserChangeValues(change);
-                QCOMPARE(orb::CInt(users->UpdateUser(values)), int16_t(0));
-            } else if (how == 1) {
-                orb::NamedValuesPtr grant = orb::test::MakeNamedValues(
-                    {{u"FUserID"_s, bob}, {u"FObjectID"_s, u"1"_s}, {u"FAccessMask"_s, 0}});
-                users->SaveUserPurview(grant);
-            } else {
-                int32_t id = bob;
-                QVERIFY(orb::CBool(users->DeleteUser(id)));
-            }
-        });
+        if (how == 1) {
+            storeRights(*m_store, bob, 0);
+        } else {
+            asAdministrator([&] {
+                if (how == 0) {
+                    QCOMPARE(disableStoredUser(*m_store, bob), int16_t(0));
+                } else {
+                    int32_t id = bob;
+                    QVERIFY(orb::CBool(m_store->users()->DeleteUser(id)));
+                }
+            });
+        }
         onDialog([&](QDialog* shown) {
             auto* dialog = qobject_cast<orb::frmUserInfo*>(shown);
             QTest::keyClicks(dialog->txtUserName, u"intruder"_s);
