@@ -6,6 +6,7 @@
 #   grants/set-user/delete-user/verify-password NAME
 #                           against the same command on 10 users        <= +30 ms
 #   the window, first paint against sqlite3 FILE 'select * from users'  <= 1.0 x, < 200 MB
+#   typing the start of a name in the window, each key press           <= 100 ms
 #   GetUsers on PostgreSQL, 12 fields, against psql -Atc 'select * from users'
 #                                                                       <= 1.0 x, < 64 MB
 # Times are medians of RUNS runs after a warm-up. PostgreSQL is ORB_TEST_POSTGRES_URL's
@@ -85,3 +86,10 @@ delete_small="cp $small $work/copy.sqlite; $host $work/copy.sqlite delete-user u
 report "delete-user NAME" "$delete_big" "$delete_small" plus 30 0
 report "window to first paint" "env ORB_EXIT_AFTER_FIRST_PAINT=1 $host $big" "sqlite3 $big 'select * from users'" ratio 1.0 200
 report "GetUsers on PostgreSQL" "$bin/store_bench_list12 '$shared'" "psql -Atc 'select * from users' '$shared'" ratio 1.0 64
+# Typing the start of a name in the window's list: every key press, the slowest of them
+# (a name near the end, a prefix nobody has, a search that wraps round).
+"$bin/window_bench_type_ahead" "$big" user999999 zzz admin user5 >"$work/typing" 2>/dev/null
+awk -F'\t' '{ if ($2 > max) { max = $2; at = $1 } } END {
+    printf "%-28s %9.1f ms  (slowest key, \"%s\"; <= 100 ms per key)                %s\n",
+        "type-ahead in the list", max, at, max <= 100 ? "met" : "NOT MET"
+}' "$work/typing"

@@ -35,4 +35,28 @@ QVariant UserListModel::headerData(int section, Qt::Orientation orientation, int
     return {};
 }
 
+QModelIndexList UserListModel::match(const QModelIndex& start, int role, const QVariant& value,
+                                     int hits, Qt::MatchFlags flags) const {
+    const bool namePrefix = role == Qt::DisplayRole && start.isValid() && start.column() == 0 &&
+                            (flags & Qt::MatchTypeMask) == Qt::MatchStartsWith &&
+                            !(flags & Qt::MatchRecursive);
+    if (!namePrefix) {
+        return QAbstractTableModel::match(start, role, value, hits, flags);
+    }
+    const QString prefix = value.toString();
+    const Qt::CaseSensitivity cs =
+        flags & Qt::MatchCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const qsizetype rows = m_rows.size();
+    const qsizetype from = start.row();
+    const qsizetype span = flags & Qt::MatchWrap ? rows : rows - from;
+    QModelIndexList found;
+    for (qsizetype step = 0; step < span && (hits < 0 || found.size() < hits); ++step) {
+        const qsizetype row = (from + step) % rows;
+        if (m_rows.name(row).startsWith(prefix, cs)) {
+            found << index(int(row), 0);
+        }
+    }
+    return found;
+}
+
 }  // namespace orb
