@@ -5,15 +5,15 @@
     <name>Q7Base</name>
     <message>
         <source>系统用户管理</source>
-        <translation>系統用戶管理</translation>
+        <translation>系統使用者管理</translation>
     </message>
     <message>
         <source>用户名称</source>
-        <translation>用戶名稱</translation>
+        <translation>使用者名稱</translation>
     </message>
     <message>
         <source>用户描述</source>
-        <translation>用戶描述</translation>
+        <translation>使用者描述</translation>
     </message>
     <message>
         <source>新增</source>
@@ -33,39 +33,39 @@
     </message>
     <message>
         <source>用户</source>
-        <translation>用戶</translation>
+        <translation>使用者</translation>
     </message>
     <message>
         <source>退出</source>
-        <translation>退出</translation>
+        <translation>結束</translation>
     </message>
     <message>
         <source>刷新</source>
-        <translation>刷新</translation>
+        <translation>重新整理</translation>
     </message>
     <message>
         <source>用户(&amp;U)</source>
-        <translation>用戶(&amp;U)</translation>
+        <translation>使用者(&amp;U)</translation>
     </message>
     <message>
         <source>用户管理</source>
-        <translation>用戶管理</translation>
+        <translation>使用者管理</translation>
     </message>
     <message>
         <source>新增用户</source>
-        <translation>新增用戶</translation>
+        <translation>新增使用者</translation>
     </message>
     <message>
         <source>用户属性</source>
-        <translation>用戶屬性</translation>
+        <translation>使用者屬性</translation>
     </message>
     <message>
         <source>删除用户</source>
-        <translation>刪除用戶</translation>
+        <translation>刪除使用者</translation>
     </message>
     <message>
         <source>授权用户</source>
-        <translation>授權用戶</translation>
+        <translation>授權使用者</translation>
     </message>
     <message>
         <source>新增(&amp;N)</source>
@@ -85,27 +85,27 @@
     </message>
     <message>
         <source>退出(&amp;X)</source>
-        <translation>退出(&amp;X)</translation>
+        <translation>結束(&amp;X)</translation>
     </message>
     <message>
         <source>用户属性 -</source>
-        <translation>用戶屬性 -</translation>
+        <translation>使用者屬性 -</translation>
     </message>
     <message>
         <source>授权用户 -</source>
-        <translation>授權用戶 -</translation>
+        <translation>授權使用者 -</translation>
     </message>
     <message>
         <source>当前用户不可删除。</source>
-        <translation>當前用戶不可刪除。</translation>
+        <translation>目前使用者不可刪除。</translation>
     </message>
     <message>
         <source>确定删除用户</source>
-        <translation>確定刪除用戶</translation>
+        <translation>確定刪除使用者</translation>
     </message>
     <message>
         <source>及其授权信息吗？</source>
-        <translation>及其授權信息嗎？</translation>
+        <translation>及其授權資訊嗎？</translation>
     </message>
     <message>
         <source>诺凡提示</source>
@@ -113,15 +113,15 @@
     </message>
     <message>
         <source>用户信息</source>
-        <translation>用戶信息</translation>
+        <translation>使用者資訊</translation>
     </message>
     <message>
         <source>用户名称：</source>
-        <translation>用戶名稱：</translation>
+        <translation>使用者名稱：</translation>
     </message>
     <message>
         <source>禁用</source>
-        <translation>禁用</translation>
+        <translation>停用</translation>
     </message>
     <message>
         <source>描述：</source>
@@ -129,15 +129,15 @@
     </message>
     <message>
         <source>账套授权</source>
-        <translation>賬套授權</translation>
+        <translation>帳套授權</translation>
     </message>
     <message>
         <source>登录方式</source>
-        <translation>登錄方式</translation>
+        <translation>登入方式</translation>
     </message>
     <message>
         <source>传统认证方式</source>
-        <translation>傳統認證方式</translation>
+        <translation>傳統驗證方式</translation>
     </message>
     <message>
         <source>密码：</source>
@@ -145,11 +145,11 @@
     </message>
     <message>
         <source>动态密码锁认证方式</source>
-        <translation>動態密碼鎖認證方式</translation>
+        <translation>動態密碼鎖驗證方式</translation>
     </message>
     <message>
         <source>智能钥匙认证方式</source>
-        <translation>智能鑰匙認證方式</translation>
+        <translation>智慧鑰匙驗證方式</translation>
     </message>
     <message>
         <source>确定(&amp;O)</source>
@@ -157,27 +157,27 @@
     </message>
     <message>
         <source>退出(&amp;E)</source>
-        <translation>退出(&amp;E)</translation>
+        <translation>取消(&amp;E)</translation>
     </message>
     <message>
         <source>用户名称不可为空。</source>
-        <translation>用戶名稱不可為空。</translation>
+        <translation>使用者名稱不可為空。</translation>
     </message>
     <message>
         <source>用户名称已使用，请重新输入。</source>
-        <translation>用戶名稱已使用，請重新輸入。</translation>
+        <translation>使用者名稱已被使用，請重新輸入。</translation>
     </message>
     <message>
         <source>新增用户失败:</source>
-        <translation>新增用戶失敗:</translation>
+        <translation>新增使用者失敗:</translation>
     </message>
     <message>
         <source>更新用户信息失败:</source>
-        <translation>更新用戶信息失敗:</translation>
+        <translation>更新使用者資訊失敗:</translation>
     </message>
     <message>
         <source>系统对象：</source>
-        <translation>系統對象：</translation>
+        <translation>系統物件：</translation>
     </message>
     <message>
         <source>授权(&amp;W)</source>
@@ -193,7 +193,7 @@
     </message>
     <message>
         <source>权限已更改，是否保存？</source>
-        <translation>權限已更改，是否保存？</translation>
+        <translation>權限已變更，是否儲存？</translation>
     </message>
     <message>
         <source>系统管理员</source>
@@ -201,11 +201,11 @@
     </message>
     <message>
         <source>更新统一认证账套列表</source>
-        <translation>更新統一認證賬套列表</translation>
+        <translation>更新統一驗證帳套清單</translation>
     </message>
     <message>
         <source>结转到新账套</source>
-        <translation>結轉到新賬套</translation>
+        <translation>結轉到新帳套</translation>
     </message>
     <message>
         <source>启用农垦管理系统</source>
@@ -217,11 +217,11 @@
     </message>
     <message>
         <source>基础资料</source>
-        <translation>基礎資料</translation>
+        <translation>基本資料</translation>
     </message>
     <message>
         <source>总账</source>
-        <translation>總賬</translation>
+        <translation>總帳</translation>
     </message>
     <message>
         <source>报表</source>
@@ -233,27 +233,27 @@
     </message>
     <message>
         <source>账套管理</source>
-        <translation>賬套管理</translation>
+        <translation>帳套管理</translation>
     </message>
     <message>
         <source>新建账套</source>
-        <translation>新建賬套</translation>
+        <translation>新增帳套</translation>
     </message>
     <message>
         <source>用户维护</source>
-        <translation>用戶維護</translation>
+        <translation>使用者維護</translation>
     </message>
     <message>
         <source>用户授权</source>
-        <translation>用戶授權</translation>
+        <translation>使用者授權</translation>
     </message>
     <message>
         <source>数据备份与恢复</source>
-        <translation>數據備份與恢復</translation>
+        <translation>資料備份與還原</translation>
     </message>
     <message>
         <source>系统参数设置</source>
-        <translation>系統參數設置</translation>
+        <translation>系統參數設定</translation>
     </message>
     <message>
         <source>会计科目</source>
@@ -265,7 +265,7 @@
     </message>
     <message>
         <source>凭证字</source>
-        <translation>憑證字</translation>
+        <translation>傳票字</translation>
     </message>
     <message>
         <source>核算项目</source>
@@ -289,27 +289,27 @@
     </message>
     <message>
         <source>凭证处理</source>
-        <translation>憑證處理</translation>
+        <translation>傳票處理</translation>
     </message>
     <message>
         <source>凭证录入</source>
-        <translation>憑證錄入</translation>
+        <translation>傳票輸入</translation>
     </message>
     <message>
         <source>凭证审核</source>
-        <translation>憑證審核</translation>
+        <translation>傳票審核</translation>
     </message>
     <message>
         <source>凭证过账</source>
-        <translation>憑證過賬</translation>
+        <translation>傳票過帳</translation>
     </message>
     <message>
         <source>账簿查询</source>
-        <translation>賬簿查詢</translation>
+        <translation>帳簿查詢</translation>
     </message>
     <message>
         <source>期末结账</source>
-        <translation>期末結賬</translation>
+        <translation>期末結帳</translation>
     </message>
     <message>
         <source>报表查询</source>
@@ -325,7 +325,7 @@
     </message>
     <message>
         <source>报表打印</source>
-        <translation>報表打印</translation>
+        <translation>報表列印</translation>
     </message>
     <message>
         <source>现金流量表</source>
@@ -349,15 +349,15 @@
     </message>
     <message>
         <source>现金日记账</source>
-        <translation>現金日記賬</translation>
+        <translation>現金日記帳</translation>
     </message>
     <message>
         <source>银行存款日记账</source>
-        <translation>銀行存款日記賬</translation>
+        <translation>銀行存款日記帳</translation>
     </message>
     <message>
         <source>银行对账</source>
-        <translation>銀行對賬</translation>
+        <translation>銀行對帳</translation>
     </message>
     <message>
         <source>支票管理</source>
@@ -365,7 +365,7 @@
     </message>
     <message>
         <source>%1 最多接受 %2 个参数，而不是 %3 个</source>
-        <translation>%1 最多接受 %2 個參數，而不是 %3 個</translation>
+        <translation>%1 最多接受 %2 個引數，而不是 %3 個</translation>
     </message>
     <message>
         <source>%2 的 %1</source>
@@ -405,7 +405,7 @@
     </message>
     <message>
         <source>改为传统认证方式时必须输入密码。</source>
-        <translation>改為傳統認證方式時必須輸入密碼。</translation>
+        <translation>改為傳統驗證方式時必須輸入密碼。</translation>
     </message>
     <message>
         <source>无当前记录</source>
@@ -452,52 +452,68 @@
         <translation>引數數目錯誤或屬性指定無效</translation>
     </message>
     <message>
+        <source>无效的属性值</source>
+        <translation>屬性值無效</translation>
+    </message>
+    <message>
+        <source>无效的属性数组索引</source>
+        <translation>屬性陣列索引無效</translation>
+    </message>
+    <message>
+        <source>元素未找到</source>
+        <translation>找不到元素</translation>
+    </message>
+    <message>
+        <source>该部件未安装</source>
+        <translation>該元件未安裝</translation>
+    </message>
+    <message>
         <source>内置的系统管理员不可禁用。</source>
         <translation>內建的系統管理員不可停用。</translation>
     </message>
     <message>
         <source>用户名称与已有用户的名称过于相似，请另选名称</source>
-        <translation>用戶名稱與已有用戶的名稱過於相似，請另選名稱</translation>
+        <translation>使用者名稱與現有使用者的名稱過於相似，請另選名稱</translation>
     </message>
     <message>
         <source>用户名称含有控制字符、格式字符或未分配的字符，请重新输入。</source>
-        <translation>用戶名稱含有控制字元、格式字元或未指派的字元，請重新輸入。</translation>
+        <translation>使用者名稱含有控制字元、格式字元或未指派的字元，請重新輸入。</translation>
     </message>
     <message>
         <source>用户名称太长，请重新输入。</source>
-        <translation>用戶名稱太長，請重新輸入。</translation>
+        <translation>使用者名稱太長，請重新輸入。</translation>
     </message>
     <message>
         <source>用户存储中有两个用户的名称按新的比较规则相同或相似，存储未更改</source>
-        <translation>用戶存儲中有兩個用戶的名稱按新的比較規則相同或相似，存儲未變更</translation>
+        <translation>使用者存放區中有兩個使用者的名稱依新的比較規則相同或相似，存放區未變更</translation>
     </message>
     <message>
         <source>用户服务拒绝保存，返回值</source>
-        <translation>用戶服務拒絕儲存，傳回值</translation>
+        <translation>使用者服務拒絕儲存，傳回值</translation>
     </message>
     <message>
         <source>该用户已不存在，未保存。</source>
-        <translation>該用戶已不存在，未儲存。</translation>
+        <translation>該使用者已不存在，未儲存。</translation>
     </message>
     <message>
         <source>该文件不是用户存储，属于其他程序，未作任何更改</source>
-        <translation>該檔案不是用戶存儲，屬於其他程式，未作任何變更</translation>
+        <translation>該檔案不是使用者存放區，屬於其他程式，未做任何變更</translation>
     </message>
     <message>
         <source>只读位置上的用户存储无法复制读取</source>
-        <translation>唯讀位置上的用戶存儲無法複製讀取</translation>
+        <translation>唯讀位置上的使用者存放區無法複製讀取</translation>
     </message>
     <message>
         <source>只读位置上的用户存储正被其他程序修改，请稍后再试</source>
-        <translation>唯讀位置上的用戶存儲正被其他程式修改，請稍後再試</translation>
+        <translation>唯讀位置上的使用者存放區正被其他程式修改，請稍後再試</translation>
     </message>
     <message>
         <source>只读位置上的用户存储缺少 -shm 文件，无法可靠读取</source>
-        <translation>唯讀位置上的用戶存儲缺少 -shm 檔案，無法可靠讀取</translation>
+        <translation>唯讀位置上的使用者存放區缺少 -shm 檔案，無法可靠讀取</translation>
     </message>
     <message>
         <source>打开此窗口后，其他管理员修改了该用户，本次修改未保存。请退出后重新打开。</source>
-        <translation>開啟此視窗後，其他管理員修改了該用戶，本次修改未儲存。請退出後重新開啟。</translation>
+        <translation>開啟此視窗後，其他管理員修改了該使用者，本次修改未儲存。請結束後重新開啟。</translation>
     </message>
     <message>
         <source>打开此窗口后，其他管理员修改了该授权，本次修改未保存。现在显示的是当前的授权。</source>
@@ -505,11 +521,11 @@
     </message>
     <message>
         <source>用户列表</source>
-        <translation>用戶列表</translation>
+        <translation>使用者清單</translation>
     </message>
     <message>
         <source>菜单栏</source>
-        <translation>選單列</translation>
+        <translation>功能表列</translation>
     </message>
     <message>
         <source>工具栏</source>
@@ -521,7 +537,7 @@
     </message>
     <message>
         <source>勾选的条目即授予该用户的权限</source>
-        <translation>勾選的條目即授予該用戶的權限</translation>
+        <translation>勾選的項目即授予該使用者的權限</translation>
     </message>
     <message>
         <source>更多工具</source>
@@ -536,12 +552,12 @@
         <translation>操作員已被停用，未做任何變更</translation>
     </message>
     <message>
-        <source>操作员没有维护用户的权限（系统对象 1 的位 128），未做任何更改</source>
-        <translation>操作員沒有維護使用者的權限（系統物件 1 的位元 128），未做任何變更</translation>
+        <source>操作员没有“用户维护”权限（“系统管理”对象的位 128），未做任何更改</source>
+        <translation>操作員沒有「使用者維護」權限（「系統管理」物件的位元 128），未做任何變更</translation>
     </message>
     <message>
-        <source>操作员没有授权用户的权限（系统对象 1 的位 256），未做任何更改</source>
-        <translation>操作員沒有授權使用者的權限（系統物件 1 的位元 256），未做任何變更</translation>
+        <source>操作员没有“用户授权”权限（“系统管理”对象的位 256），未做任何更改</source>
+        <translation>操作員沒有「使用者授權」權限（「系統管理」物件的位元 256），未做任何變更</translation>
     </message>
     <message>
         <source>只有系统管理员本人可以更改系统管理员的密码或登录方式，未做任何更改</source>
@@ -573,7 +589,7 @@
     </message>
     <message>
         <source>数据库服务器的连接已全部占用，请稍后再试；多台工作站共用存储时，请在服务器前使用连接池（如 PgBouncer）</source>
-        <translation>資料庫伺服器的連線已全部佔用，請稍後再試；多台工作站共用存放區時，請在伺服器前使用連線池（如 PgBouncer）</translation>
+        <translation>資料庫伺服器的連線已全部佔用，請稍後再試；多台工作站共用存放區時，請在伺服器前使用連線集區（如 PgBouncer）</translation>
     </message>
     <message>
         <source>是(&amp;Y)</source>
@@ -594,6 +610,142 @@
     <message>
         <source>操作员不是现有的用户，无法打开系统用户管理窗口</source>
         <translation>操作員不是現有的使用者，無法開啟系統使用者管理視窗</translation>
+    </message>
+    <message>
+        <source>无法打开用户存储，文件或其所在的文件夹不存在或无权访问</source>
+        <translation>無法開啟使用者存放區，檔案或其所在的資料夾不存在或無權存取</translation>
+    </message>
+    <message>
+        <source>无法连接用户存储，数据库服务器未运行或拒绝连接，或者数据库或其用户不存在</source>
+        <translation>無法連線到使用者存放區，資料庫伺服器未執行或拒絕連線，或者資料庫或其使用者不存在</translation>
+    </message>
+    <message>
+        <source>用户存储被其他连接锁定，超过了等待时间，请稍后再试</source>
+        <translation>使用者存放區被其他連線鎖定，超過了等候時間，請稍後再試</translation>
+    </message>
+    <message>
+        <source>用户存储是只读的，更改无法保存</source>
+        <translation>使用者存放區是唯讀的，變更無法儲存</translation>
+    </message>
+    <message>
+        <source>用户存储已满，磁盘或存储中没有空间保存更改</source>
+        <translation>使用者存放區已滿，磁碟或存放區中沒有空間儲存變更</translation>
+    </message>
+    <message>
+        <source>用户存储已损坏，或者该文件不是用户存储</source>
+        <translation>使用者存放區已損毀，或者該檔案不是使用者存放區</translation>
+    </message>
+    <message>
+        <source>用户存储已损坏</source>
+        <translation>使用者存放區已損毀</translation>
+    </message>
+    <message>
+        <source>用户存储拒绝了违反其规则的更改</source>
+        <translation>使用者存放區拒絕了違反其規則的變更</translation>
+    </message>
+    <message>
+        <source>用户存储读写失败（输入/输出错误）</source>
+        <translation>使用者存放區讀寫失敗（輸入/輸出錯誤）</translation>
+    </message>
+    <message>
+        <source>与用户存储服务器的连接已中断，本次操作未完成，中断的更改未保存，下次操作将重新连接</source>
+        <translation>與使用者存放區伺服器的連線已中斷，本次操作未完成，中斷的變更未儲存，下次操作將重新連線</translation>
+    </message>
+    <message>
+        <source>用户存储无法存放给定的值</source>
+        <translation>使用者存放區無法存放指定的值</translation>
+    </message>
+    <message>
+        <source>用户存储报告了错误</source>
+        <translation>使用者存放區回報了錯誤</translation>
+    </message>
+    <message>
+        <source>用户存储由本程序的较新版本写入，本程序无法使用，存储未更改</source>
+        <translation>使用者存放區由本程式的較新版本寫入，本程式無法使用，存放區未變更</translation>
+    </message>
+    <message>
+        <source>用户存储的结构版本较旧，请先升级用户存储（UpdateDB）</source>
+        <translation>使用者存放區的結構版本較舊，請先升級使用者存放區（UpdateDB）</translation>
+    </message>
+    <message>
+        <source>字段的值无法存储</source>
+        <translation>欄位的值無法儲存</translation>
+    </message>
+    <message>
+        <source>文本含有字符 U+0000 或不成对的代理项，不是有效的 UTF-16 文本</source>
+        <translation>文字含有字元 U+0000 或不成對的代理字組，不是有效的 UTF-16 文字</translation>
+    </message>
+    <message>
+        <source>字段必须是单引号括起的文本，其中的单引号须写两次（例如 'O''Brien'）</source>
+        <translation>欄位必須是以單引號括住的文字，其中的單引號須寫兩次（例如 'O''Brien'）</translation>
+    </message>
+    <message>
+        <source>缺少必需的字段</source>
+        <translation>缺少必要的欄位</translation>
+    </message>
+    <message>
+        <source>字段的值只能是 0 或 1</source>
+        <translation>欄位的值只能是 0 或 1</translation>
+    </message>
+    <message>
+        <source>没有该编号的系统对象，权限未保存</source>
+        <translation>沒有該編號的系統物件，權限未儲存</translation>
+    </message>
+    <message>
+        <source>密码库无法初始化</source>
+        <translation>密碼程式庫無法初始化</translation>
+    </message>
+    <message>
+        <source>内存不足，无法处理密码</source>
+        <translation>記憶體不足，無法處理密碼</translation>
+    </message>
+    <message>
+        <source>语句没有该参数</source>
+        <translation>陳述式沒有該參數</translation>
+    </message>
+    <message>
+        <source>文本含有字符 U+0000，数据库服务器无法存放</source>
+        <translation>文字含有字元 U+0000，資料庫伺服器無法存放</translation>
+    </message>
+    <message>
+        <source>数据库不是 UTF8 编码，用户存储需要 UTF8 数据库</source>
+        <translation>資料庫不是 UTF8 編碼，使用者存放區需要 UTF8 資料庫</translation>
+    </message>
+    <message>
+        <source>事务已失败并已回滚，更改未保存</source>
+        <translation>交易已失敗並已復原，變更未儲存</translation>
+    </message>
+    <message>
+        <source>文件已存在，备份从不覆盖已有文件</source>
+        <translation>檔案已存在，備份從不覆寫現有檔案</translation>
+    </message>
+    <message>
+        <source>无法写入备份</source>
+        <translation>無法寫入備份</translation>
+    </message>
+    <message>
+        <source>备份未通过 SQLite 的完整性检查，未保留任何文件</source>
+        <translation>備份未通過 SQLite 的完整性檢查，未保留任何檔案</translation>
+    </message>
+    <message>
+        <source>备份无法放到目标位置</source>
+        <translation>備份無法放到目標位置</translation>
+    </message>
+    <message>
+        <source>目标存储不是空的，存储只能复制到空存储中，未复制任何内容</source>
+        <translation>目標存放區不是空的，存放區只能複製到空的存放區中，未複製任何內容</translation>
+    </message>
+    <message>
+        <source>源存储的结构版本与本程序不同，请先升级源存储（update-db），未复制任何内容</source>
+        <translation>來源存放區的結構版本與本程式不同，請先升級來源存放區（update-db），未複製任何內容</translation>
+    </message>
+    <message>
+        <source>表的副本与源表不一致，目标中未保留任何内容</source>
+        <translation>資料表的副本與來源資料表不一致，目標中未保留任何內容</translation>
+    </message>
+    <message>
+        <source>操作未能完成，程序内部出错。请重试；如果问题仍然存在，请将下面的详细信息告知系统管理员。</source>
+        <translation>操作未能完成，程式內部發生錯誤。請重試；如果問題仍然存在，請將下列詳細資訊告知系統管理員。</translation>
     </message>
 </context>
 </TS>

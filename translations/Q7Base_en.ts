@@ -109,7 +109,7 @@
     </message>
     <message>
         <source>诺凡提示</source>
-        <translation>Norvane</translation>
+        <translation>Norvane Notice</translation>
     </message>
     <message>
         <source>用户信息</source>
@@ -117,7 +117,7 @@
     </message>
     <message>
         <source>用户名称：</source>
-        <translation>User name:</translation>
+        <translation>User Name:</translation>
     </message>
     <message>
         <source>禁用</source>
@@ -129,7 +129,7 @@
     </message>
     <message>
         <source>账套授权</source>
-        <translation>Ledgers</translation>
+        <translation>Account Set Authorization</translation>
     </message>
     <message>
         <source>登录方式</source>
@@ -137,19 +137,19 @@
     </message>
     <message>
         <source>传统认证方式</source>
-        <translation>Password authentication</translation>
+        <translation>Password Authentication</translation>
     </message>
     <message>
         <source>密码：</source>
-        <translation>Password</translation>
+        <translation>Password:</translation>
     </message>
     <message>
         <source>动态密码锁认证方式</source>
-        <translation>Dynamic password token authentication</translation>
+        <translation>Dynamic Password Token Authentication</translation>
     </message>
     <message>
         <source>智能钥匙认证方式</source>
-        <translation>Smart key authentication</translation>
+        <translation>Smart Key Authentication</translation>
     </message>
     <message>
         <source>确定(&amp;O)</source>
@@ -177,11 +177,11 @@
     </message>
     <message>
         <source>系统对象：</source>
-        <translation>Object:</translation>
+        <translation>System Object:</translation>
     </message>
     <message>
         <source>授权(&amp;W)</source>
-        <translation>&amp;Grant</translation>
+        <translation>&amp;Authorize</translation>
     </message>
     <message>
         <source>全选(&amp;S)</source>
@@ -201,15 +201,15 @@
     </message>
     <message>
         <source>更新统一认证账套列表</source>
-        <translation>Update the unified authentication account set list</translation>
+        <translation>Update the Unified Authentication Account Set List</translation>
     </message>
     <message>
         <source>结转到新账套</source>
-        <translation>Carry forward to a new account set</translation>
+        <translation>Carry Forward to a New Account Set</translation>
     </message>
     <message>
         <source>启用农垦管理系统</source>
-        <translation>Enable the state farm management system</translation>
+        <translation>Enable the State Farm Management System</translation>
     </message>
     <message>
         <source>系统管理</source>
@@ -405,7 +405,7 @@
     </message>
     <message>
         <source>改为传统认证方式时必须输入密码。</source>
-        <translation>A password must be entered to switch to password login.</translation>
+        <translation>A password must be entered to switch to password authentication.</translation>
     </message>
     <message>
         <source>无当前记录</source>
@@ -452,12 +452,28 @@
         <translation>Wrong number of arguments or invalid property assignment</translation>
     </message>
     <message>
+        <source>无效的属性值</source>
+        <translation>Invalid property value</translation>
+    </message>
+    <message>
+        <source>无效的属性数组索引</source>
+        <translation>Invalid property array index</translation>
+    </message>
+    <message>
+        <source>元素未找到</source>
+        <translation>Element not found</translation>
+    </message>
+    <message>
+        <source>该部件未安装</source>
+        <translation>the component is not installed</translation>
+    </message>
+    <message>
         <source>内置的系统管理员不可禁用。</source>
-        <translation>The built-in administrator cannot be disabled.</translation>
+        <translation>The built-in system administrator cannot be disabled.</translation>
     </message>
     <message>
         <source>用户名称与已有用户的名称过于相似，请另选名称</source>
-        <translation>The user name looks too much like an existing user's name; choose another</translation>
+        <translation>The user name looks too much like an existing user's name. Please choose another one</translation>
     </message>
     <message>
         <source>用户名称含有控制字符、格式字符或未分配的字符，请重新输入。</source>
@@ -469,7 +485,7 @@
     </message>
     <message>
         <source>用户存储中有两个用户的名称按新的比较规则相同或相似，存储未更改</source>
-        <translation>Two users' names are the same or look alike under the new comparison rule; the store was left unchanged</translation>
+        <translation>Two users' names are the same or look alike under the new comparison rule; the user store was left unchanged</translation>
     </message>
     <message>
         <source>用户服务拒绝保存，返回值</source>
@@ -489,7 +505,7 @@
     </message>
     <message>
         <source>只读位置上的用户存储正被其他程序修改，请稍后再试</source>
-        <translation>The user store on a read-only medium is being changed by another program; try again later</translation>
+        <translation>The user store on a read-only medium is being changed by another program. Try again later</translation>
     </message>
     <message>
         <source>只读位置上的用户存储缺少 -shm 文件，无法可靠读取</source>
@@ -501,15 +517,15 @@
     </message>
     <message>
         <source>打开此窗口后，其他管理员修改了该授权，本次修改未保存。现在显示的是当前的授权。</source>
-        <translation>Another administrator changed this grant after this window was opened, so your changes were not saved. The current grant is shown now.</translation>
+        <translation>Another administrator changed this user's permissions after this window was opened, so your changes were not saved. The current permissions are shown now.</translation>
     </message>
     <message>
         <source>用户列表</source>
-        <translation>User list</translation>
+        <translation>User List</translation>
     </message>
     <message>
         <source>菜单栏</source>
-        <translation>Menu bar</translation>
+        <translation>Menu Bar</translation>
     </message>
     <message>
         <source>工具栏</source>
@@ -521,11 +537,11 @@
     </message>
     <message>
         <source>勾选的条目即授予该用户的权限</source>
-        <translation>The checked entries are the permissions granted to the user</translation>
+        <translation>The checked entries are the permissions the user is given</translation>
     </message>
     <message>
         <source>更多工具</source>
-        <translation>More tools</translation>
+        <translation>More Tools</translation>
     </message>
     <message>
         <source>操作员不是现有的用户，未做任何更改</source>
@@ -536,12 +552,12 @@
         <translation>The operator is disabled; nothing was changed</translation>
     </message>
     <message>
-        <source>操作员没有维护用户的权限（系统对象 1 的位 128），未做任何更改</source>
-        <translation>The operator lacks the right to maintain users (bit 128 on object 1); nothing was changed</translation>
+        <source>操作员没有“用户维护”权限（“系统管理”对象的位 128），未做任何更改</source>
+        <translation>The operator lacks the Maintain Users permission (bit 128 of the System Administration object); nothing was changed</translation>
     </message>
     <message>
-        <source>操作员没有授权用户的权限（系统对象 1 的位 256），未做任何更改</source>
-        <translation>The operator lacks the right to authorize users (bit 256 on object 1); nothing was changed</translation>
+        <source>操作员没有“用户授权”权限（“系统管理”对象的位 256），未做任何更改</source>
+        <translation>The operator lacks the Authorize Users permission (bit 256 of the System Administration object); nothing was changed</translation>
     </message>
     <message>
         <source>只有系统管理员本人可以更改系统管理员的密码或登录方式，未做任何更改</source>
@@ -549,7 +565,7 @@
     </message>
     <message>
         <source>操作员没有该用户拥有的全部用户权限，不能更改其密码或登录方式，未做任何更改</source>
-        <translation>The operator does not hold every right over users that this user holds, so cannot change the user's password or login method; nothing was changed</translation>
+        <translation>The operator does not hold every permission over users that this user holds, so cannot change the user's password or login method; nothing was changed</translation>
     </message>
     <message>
         <source>该用户已不存在（可能已被其他管理员删除），权限未保存</source>
@@ -557,11 +573,11 @@
     </message>
     <message>
         <source>只有系统管理员本人可以更改其密码和登录方式</source>
-        <translation>Only the system administrator can change the administrator's password and login method</translation>
+        <translation>Only the system administrator can change the system administrator's password and login method</translation>
     </message>
     <message>
         <source>该用户拥有您没有的用户权限，您不能更改其密码和登录方式</source>
-        <translation>This user holds rights over users that you do not hold, so you cannot change the user's password or login method</translation>
+        <translation>This user holds permissions over users that you do not hold, so you cannot change the user's password or login method</translation>
     </message>
     <message>
         <source>用户存储必须是普通文件，不能是设备、目录或管道</source>
@@ -569,7 +585,7 @@
     </message>
     <message>
         <source>与数据库服务器的连接在提交更改时中断，无法确定更改是否已保存，请刷新后核对</source>
-        <translation>The connection to the database server broke while the change was being committed: it cannot be known whether the change was saved. Refresh and check</translation>
+        <translation>The connection to the database server broke while the change was being committed, so it cannot be known whether the change was saved. Refresh and check</translation>
     </message>
     <message>
         <source>数据库服务器的连接已全部占用，请稍后再试；多台工作站共用存储时，请在服务器前使用连接池（如 PgBouncer）</source>
@@ -589,11 +605,147 @@
     </message>
     <message>
         <source>操作员已被停用，无法打开系统用户管理窗口</source>
-        <translation>The operator is disabled; the system user management window cannot be opened</translation>
+        <translation>The operator is disabled; the System User Management window cannot be opened</translation>
     </message>
     <message>
         <source>操作员不是现有的用户，无法打开系统用户管理窗口</source>
-        <translation>The operator is not an existing user; the system user management window cannot be opened</translation>
+        <translation>The operator is not an existing user; the System User Management window cannot be opened</translation>
+    </message>
+    <message>
+        <source>无法打开用户存储，文件或其所在的文件夹不存在或无权访问</source>
+        <translation>The user store cannot be opened because the file or its folder is missing or not accessible</translation>
+    </message>
+    <message>
+        <source>无法连接用户存储，数据库服务器未运行或拒绝连接，或者数据库或其用户不存在</source>
+        <translation>The user store cannot be reached because the database server is not running or refused the connection, or the database or its user does not exist</translation>
+    </message>
+    <message>
+        <source>用户存储被其他连接锁定，超过了等待时间，请稍后再试</source>
+        <translation>The user store stayed locked by another connection for longer than the wait time. Try again later</translation>
+    </message>
+    <message>
+        <source>用户存储是只读的，更改无法保存</source>
+        <translation>The user store is read-only, so the change cannot be saved</translation>
+    </message>
+    <message>
+        <source>用户存储已满，磁盘或存储中没有空间保存更改</source>
+        <translation>The user store is full: there is no room on the disk or in the store for the change</translation>
+    </message>
+    <message>
+        <source>用户存储已损坏，或者该文件不是用户存储</source>
+        <translation>The user store is damaged, or the file is not a user store</translation>
+    </message>
+    <message>
+        <source>用户存储已损坏</source>
+        <translation>The user store is damaged</translation>
+    </message>
+    <message>
+        <source>用户存储拒绝了违反其规则的更改</source>
+        <translation>The user store refused a change that breaks its rules</translation>
+    </message>
+    <message>
+        <source>用户存储读写失败（输入/输出错误）</source>
+        <translation>The user store could not be read or written (input/output error)</translation>
+    </message>
+    <message>
+        <source>与用户存储服务器的连接已中断，本次操作未完成，中断的更改未保存，下次操作将重新连接</source>
+        <translation>The connection to the user store's server was lost. This operation was not completed and a change it cut off was not saved; the next operation connects again</translation>
+    </message>
+    <message>
+        <source>用户存储无法存放给定的值</source>
+        <translation>The user store cannot hold a value it was given</translation>
+    </message>
+    <message>
+        <source>用户存储报告了错误</source>
+        <translation>The user store reported an error</translation>
+    </message>
+    <message>
+        <source>用户存储由本程序的较新版本写入，本程序无法使用，存储未更改</source>
+        <translation>The user store was written by a newer version of this program, which this version cannot use; the store was left unchanged</translation>
+    </message>
+    <message>
+        <source>用户存储的结构版本较旧，请先升级用户存储（UpdateDB）</source>
+        <translation>The user store has an older layout. Bring it up to date first (UpdateDB)</translation>
+    </message>
+    <message>
+        <source>字段的值无法存储</source>
+        <translation>The field's value cannot be stored</translation>
+    </message>
+    <message>
+        <source>文本含有字符 U+0000 或不成对的代理项，不是有效的 UTF-16 文本</source>
+        <translation>The text holds the character U+0000 or a lone surrogate, so it is not valid UTF-16 text</translation>
+    </message>
+    <message>
+        <source>字段必须是单引号括起的文本，其中的单引号须写两次（例如 'O''Brien'）</source>
+        <translation>The field must be a text in single quotes, with every quote inside doubled (for example 'O''Brien')</translation>
+    </message>
+    <message>
+        <source>缺少必需的字段</source>
+        <translation>A required field is missing</translation>
+    </message>
+    <message>
+        <source>字段的值只能是 0 或 1</source>
+        <translation>The field's value must be 0 or 1</translation>
+    </message>
+    <message>
+        <source>没有该编号的系统对象，权限未保存</source>
+        <translation>No system object has this id; the permissions were not saved</translation>
+    </message>
+    <message>
+        <source>密码库无法初始化</source>
+        <translation>The password library could not be initialized</translation>
+    </message>
+    <message>
+        <source>内存不足，无法处理密码</source>
+        <translation>There is not enough memory to process the password</translation>
+    </message>
+    <message>
+        <source>语句没有该参数</source>
+        <translation>The statement has no such parameter</translation>
+    </message>
+    <message>
+        <source>文本含有字符 U+0000，数据库服务器无法存放</source>
+        <translation>The text holds the character U+0000, which the database server cannot store</translation>
+    </message>
+    <message>
+        <source>数据库不是 UTF8 编码，用户存储需要 UTF8 数据库</source>
+        <translation>The database is not in the UTF8 encoding; the user store needs a UTF8 database</translation>
+    </message>
+    <message>
+        <source>事务已失败并已回滚，更改未保存</source>
+        <translation>The transaction had failed and was rolled back; the change was not saved</translation>
+    </message>
+    <message>
+        <source>文件已存在，备份从不覆盖已有文件</source>
+        <translation>The file exists; a backup never replaces a file</translation>
+    </message>
+    <message>
+        <source>无法写入备份</source>
+        <translation>The backup cannot be written</translation>
+    </message>
+    <message>
+        <source>备份未通过 SQLite 的完整性检查，未保留任何文件</source>
+        <translation>The backup did not pass SQLite's integrity check; nothing was kept</translation>
+    </message>
+    <message>
+        <source>备份无法放到目标位置</source>
+        <translation>The backup could not be put in place</translation>
+    </message>
+    <message>
+        <source>目标存储不是空的，存储只能复制到空存储中，未复制任何内容</source>
+        <translation>The target store is not empty; a store is copied only into an empty one. Nothing was copied</translation>
+    </message>
+    <message>
+        <source>源存储的结构版本与本程序不同，请先升级源存储（update-db），未复制任何内容</source>
+        <translation>The source store's layout differs from this program's; run update-db on it first. Nothing was copied</translation>
+    </message>
+    <message>
+        <source>表的副本与源表不一致，目标中未保留任何内容</source>
+        <translation>The copy of a table does not match its source; nothing was kept in the target</translation>
+    </message>
+    <message>
+        <source>操作未能完成，程序内部出错。请重试；如果问题仍然存在，请将下面的详细信息告知系统管理员。</source>
+        <translation>The operation could not be completed because of an error inside the program. Try again; if the problem persists, give your system administrator the details below.</translation>
     </message>
 </context>
 </TS>

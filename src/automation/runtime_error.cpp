@@ -37,8 +37,14 @@ QString AutomationError::standardDescription(int number) {
             return u"错误的参数个数或无效的属性赋值"_s;
         case ErrorNumber::NoCurrentRecord:
             return u"无当前记录"_s;
+        case ErrorNumber::InvalidPropertyValue:
+            return u"无效的属性值"_s;
+        case ErrorNumber::InvalidPropertyArrayIndex:
+            return u"无效的属性数组索引"_s;
         case ErrorNumber::IndexOutOfBounds:
             return u"索引越界"_s;
+        case ErrorNumber::ElementNotFound:
+            return u"元素未找到"_s;
     }
     return u"应用程序定义或对象定义错误"_s;
 }

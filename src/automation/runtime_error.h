@@ -20,8 +20,11 @@ enum class ErrorNumber : int {
     MemberNotSupported = 438,
     ArgumentNotOptional = 449,
     WrongNumberOfArguments = 450,
+    InvalidPropertyValue = 380,
+    InvalidPropertyArrayIndex = 381,
     NoCurrentRecord = 3021,
     IndexOutOfBounds = 35600,  // a list's item position outside the list
+    ElementNotFound = 35601,   // a tree's parent key that no node has
 };
 
 // The one error type that crosses the object model: number, description and source.

@@ -13,6 +13,11 @@
 
 namespace orb {
 
+// The error numbers the user service raises lie in this range; each description is a sentence
+// for the person at the window, its details after a full-width colon.
+inline constexpr int kServiceErrorFirst = 3100;
+inline constexpr int kServiceErrorLast = 3199;
+
 // What NewUser and UpdateUser answer (a 16-bit Integer): Saved, or why nothing was saved.
 // A refusal changes nothing in the store.
 enum class SaveResult : int16_t {

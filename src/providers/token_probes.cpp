@@ -25,8 +25,11 @@ void registerProbe(const QString& progId) {
         } catch (const AutomationError&) {
         }
         if (!installed) {
-            throw AutomationError(ErrorNumber::CannotCreateObject,
-                                  u"the component is not installed"_s, progId);
+            throw AutomationError(
+                ErrorNumber::CannotCreateObject,
+                AutomationError::withDetails(ErrorNumber::CannotCreateObject,
+                                             progId + u"，"_s + u"该部件未安装"_s),
+                progId);
         }
         return std::make_shared<InstalledTokenComponent>();
     });

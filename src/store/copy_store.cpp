@@ -156,11 +156,10 @@ void requireEmpty(Connection& target) {
                       u"SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid ="
                       u" c.relnamespace WHERE n.nspname = current_schema()"_s);
     if (tables != 0) {
-        throw StoreFailure(StoreError::InvalidValue,
-                           u"The target '%1' is not empty (it holds %2 tables or other objects); "
-                           u"a store is copied only into an empty one. Nothing was copied."_s
-                               .arg(target.location())
-                               .arg(tables));
+        throw StoreFailure(
+            StoreError::InvalidValue,
+            u"目标存储不是空的，存储只能复制到空存储中，未复制任何内容"_s +
+                u"：%1 (%2 tables or other objects)"_s.arg(target.location()).arg(tables));
     }
 }
 
@@ -172,11 +171,12 @@ QList<CopiedTable> CopyStore(const QString& sourceLocation, const QString& targe
     const int version = source->schemaVersion();
     const int latest = LatestVersion(ProductSchema(source->engine()));
     if (version != latest) {
-        throw StoreFailure(StoreError::OutdatedSchema,
-                           u"The store '%1' has layout version %2, this program writes %3: run "
-                           u"update-db on it first. Nothing was copied."_s.arg(sourceLocation)
-                               .arg(version)
-                               .arg(latest));
+        throw StoreFailure(
+            StoreError::OutdatedSchema,
+            u"源存储的结构版本与本程序不同，请先升级源存储（update-db），未复制任何内容"_s +
+                u"：%1 (layout version %2, this program writes %3)"_s.arg(sourceLocation)
+                    .arg(version)
+                    .arg(latest));
     }
     const auto target = OpenConnection(targetLocation, {.create = true});
     requireEmpty(*target);
@@ -228,11 +228,10 @@ QList<CopiedTable> CopyStore(const QString& sourceLocation, const QString& targe
         if (rows != copiedRows || checksum != copiedChecksum) {
             throw StoreFailure(
                 StoreError::Failure,
-                u"The copy of the table %1 does not match its source (%2 rows, %3 copied); "
-                u"nothing was kept in '%4'."_s.arg(table.name)
-                    .arg(rows)
-                    .arg(copiedRows)
-                    .arg(target->location()));
+                u"表的副本与源表不一致，目标中未保留任何内容"_s +
+                    u"：%1 (table %2, %3 rows, %4 copied)"_s.arg(target->location(), table.name)
+                        .arg(rows)
+                        .arg(copiedRows));
         }
         copied.append({table.name, rows, checksum});
     }

@@ -301,9 +301,8 @@ Variant cUser::SaveUserPurview(NamedValuesPtr& oPurview) {
                                u"：%1"_s.arg(grant.userId));
     }
     if (!connection.yieldsRow(sql::kFindObject, {int64_t(grant.objectId)})) {
-        throw StoreFailure(
-            StoreError::InvalidValue,
-            u"No system object has the id %1: the grant was not saved."_s.arg(grant.objectId));
+        throw StoreFailure(StoreError::InvalidValue,
+                           u"没有该编号的系统对象，权限未保存"_s + u"：%1"_s.arg(grant.objectId));
     }
     if (grant.version) {
         const auto current = connection.prepare(

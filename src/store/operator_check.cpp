@@ -27,8 +27,8 @@ StoreOperator RequireOperator(Connection& connection, UserRight right) {
         throw StoreFailure(
             StoreError::NotPermitted,
             (right == UserRight::ManageUsers
-                 ? u"操作员没有维护用户的权限（系统对象 1 的位 128），未做任何更改"_s
-                 : u"操作员没有授权用户的权限（系统对象 1 的位 256），未做任何更改"_s) +
+                 ? u"操作员没有“用户维护”权限（“系统管理”对象的位 128），未做任何更改"_s
+                 : u"操作员没有“用户授权”权限（“系统管理”对象的位 256），未做任何更改"_s) +
                 u"："_s + who);
     }
     return op;

@@ -16,8 +16,7 @@ void initialiseSodium() {
     // sodium_init is safe to call from several threads; once per process is enough.
     static const int result = sodium_init();
     if (result < 0) {
-        throw StoreFailure(StoreError::Failure,
-                           u"The password library could not be initialised."_s);
+        throw StoreFailure(StoreError::Failure, u"密码库无法初始化"_s);
     }
 }
 
@@ -38,8 +37,7 @@ QString PasswordHasher::hash(const QString& storedForm) const {
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, bytes.constData(), static_cast<unsigned long long>(bytes.size()),
                           m_limits.opsLimit, m_limits.memLimit) != 0) {
-        throw StoreFailure(StoreError::Failure,
-                           u"The password could not be hashed: not enough memory."_s);
+        throw StoreFailure(StoreError::Failure, u"内存不足，无法处理密码"_s);
     }
     return QString::fromLatin1(out);
 }

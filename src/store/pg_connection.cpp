@@ -273,8 +273,7 @@ private:
 
 void PgStatement::bind(int parameter, const SqlValue& value) {
     if (parameter < 1) {
-        throw StoreFailure(StoreError::Failure,
-                           u"The statement has no parameter %1."_s.arg(parameter));
+        throw StoreFailure(StoreError::Failure, u"语句没有该参数"_s + u"：$%1"_s.arg(parameter));
     }
     if (std::size_t(parameter) > m_parameters.size()) {
         m_parameters.resize(std::size_t(parameter));
@@ -286,9 +285,9 @@ void PgStatement::bind(int parameter, const SqlValue& value) {
         slot = text->toUtf8();
         // Parameters travel as C strings, and the server's text type has no zero character.
         if (slot->contains('\0')) {
-            m_connection->fail(StoreError::InvalidValue, ConstraintKind::None,
-                               u"a text holds the character U+0000, which PostgreSQL cannot "
-                               u"store"_s);
+            throw StoreFailure(StoreError::InvalidValue,
+                               u"文本含有字符 U+0000，数据库服务器无法存放"_s + u"："_s +
+                                   m_connection->location());
         }
     } else {
         slot.reset();
@@ -373,9 +372,11 @@ void PgConnection::configure() {
     // encoding names in other scripts would be refused or changed.
     const char* encoding = PQparameterStatus(m_connection, "server_encoding");
     if (!encoding || qstrcmp(encoding, "UTF8") != 0) {
-        fail(StoreError::CannotOpen, ConstraintKind::None,
-             u"the database uses the encoding %1; the user store needs a UTF8 database"_s.arg(
-                 QString::fromUtf8(encoding ? encoding : "(unknown)")));
+        throw StoreFailure(
+            StoreError::CannotOpen,
+            u"数据库不是 UTF8 编码，用户存储需要 UTF8 数据库"_s +
+                u"：%1 (server_encoding %2)"_s.arg(
+                    m_location, QString::fromUtf8(encoding ? encoding : "(unknown)")));
     }
     PQsetNoticeProcessor(m_connection, ignoreNotice, nullptr);
 }
@@ -595,8 +596,8 @@ void PgConnection::commit() {
     }
     // A transaction that had failed answers COMMIT by rolling back.
     if (qstrcmp(PQcmdStatus(result.get()), "ROLLBACK") == 0) {
-        fail(StoreError::Failure, ConstraintKind::None,
-             u"the transaction had failed and was rolled back"_s);
+        throw StoreFailure(StoreError::Failure,
+                           u"事务已失败并已回滚，更改未保存"_s + u"："_s + m_location);
     }
 }
 

@@ -39,14 +39,14 @@ Database open(const QString& location, int flags) {
 BackupResult BackupSqliteStore(const QString& source, const QString& target) {
     if (QFileInfo::exists(target)) {
         throw StoreFailure(StoreError::InvalidValue,
-                           u"The file '%1' exists; a backup never replaces a file."_s.arg(target));
+                           u"文件已存在，备份从不覆盖已有文件"_s + u"："_s + target);
     }
     // Written beside the target, then renamed: a failed or interrupted backup leaves no file
     // that looks like a backup.
     QTemporaryFile part(target + u".part-XXXXXX"_s);
     if (!part.open()) {
-        throw StoreFailure(StoreError::CannotOpen, u"The backup '%1' cannot be written: %2"_s.arg(
-                                                       target, part.errorString()));
+        throw StoreFailure(StoreError::CannotOpen,
+                           u"无法写入备份"_s + u"：%1 (%2)"_s.arg(target, part.errorString()));
     }
     part.close();
 
@@ -85,9 +85,8 @@ BackupResult BackupSqliteStore(const QString& source, const QString& target) {
         qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok") == 0;
     sqlite3_finalize(check);
     if (!sound) {
-        throw StoreFailure(
-            StoreError::Corrupt,
-            u"The backup of '%1' did not pass SQLite's check; nothing was kept."_s.arg(source));
+        throw StoreFailure(StoreError::Corrupt,
+                           u"备份未通过 SQLite 的完整性检查，未保留任何文件"_s + u"："_s + source);
     }
     // Closed first: the copy's own log files (it keeps the store's WAL mode) go with it.
     to.reset();
@@ -97,7 +96,7 @@ BackupResult BackupSqliteStore(const QString& source, const QString& target) {
     if (!part.rename(target)) {
         throw StoreFailure(
             StoreError::CannotOpen,
-            u"The backup could not be put in place as '%1': %2"_s.arg(target, part.errorString()));
+            u"备份无法放到目标位置"_s + u"：%1 (%2)"_s.arg(target, part.errorString()));
     }
     part.setAutoRemove(false);
     return result;

@@ -131,7 +131,7 @@ void SqliteStatement::bind(int parameter, const SqlValue& value) {
     const int index = sqlite3_bind_parameter_index(m_statement, name.constData());
     if (index == 0) {
         throw StoreFailure(StoreError::Failure,
-                           u"The statement has no parameter %1."_s.arg(QString::fromLatin1(name)));
+                           u"语句没有该参数"_s + u"："_s + QString::fromLatin1(name));
     }
     int rc = SQLITE_OK;
     if (const auto* number = std::get_if<int64_t>(&value)) {

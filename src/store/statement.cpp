@@ -25,33 +25,33 @@ QString TextFromUtf8(const char* data, qsizetype size) {
 
 namespace {
 
+// What happened, as a sentence a user can act on; the location and the engine's own words
+// follow it as details.
 QString causeOf(Engine engine, StoreError kind) {
     switch (kind) {
         case StoreError::CannotOpen:
             return engine == Engine::Sqlite
-                       ? u"cannot be opened: the file or its folder is missing or not accessible"_s
-                       : u"cannot be reached: the server is down or refused the connection, or "
-                         u"the database or the user does not exist"_s;
+                       ? u"无法打开用户存储，文件或其所在的文件夹不存在或无权访问"_s
+                       : u"无法连接用户存储，数据库服务器未运行或拒绝连接，或者数据库或其用户不存在"_s;
         case StoreError::Busy:
-            return u"is locked by another connection and stayed locked longer than the wait time"_s;
+            return u"用户存储被其他连接锁定，超过了等待时间，请稍后再试"_s;
         case StoreError::ReadOnly:
-            return u"is read-only: the change cannot be saved"_s;
+            return u"用户存储是只读的，更改无法保存"_s;
         case StoreError::Full:
-            return u"is full: the disk or the store has no room for the change"_s;
+            return u"用户存储已满，磁盘或存储中没有空间保存更改"_s;
         case StoreError::Corrupt:
-            return engine == Engine::Sqlite ? u"is damaged or is not a user store file"_s
-                                            : u"is damaged"_s;
+            return engine == Engine::Sqlite ? u"用户存储已损坏，或者该文件不是用户存储"_s
+                                            : u"用户存储已损坏"_s;
         case StoreError::Constraint:
-            return u"refused a change that breaks its rules"_s;
+            return u"用户存储拒绝了违反其规则的更改"_s;
         case StoreError::IoError:
-            return u"could not be read or written: input/output error"_s;
+            return u"用户存储读写失败（输入/输出错误）"_s;
         case StoreError::ConnectionLost:
-            return u"lost the connection to its server: the call was not completed (a change "
-                   u"cut off before its end was not saved); the next call connects again"_s;
+            return u"与用户存储服务器的连接已中断，本次操作未完成，中断的更改未保存，下次操作将重新连接"_s;
         case StoreError::InvalidValue:
-            return u"cannot hold a value it was given"_s;
+            return u"用户存储无法存放给定的值"_s;
         default:
-            return u"reported an error"_s;
+            return u"用户存储报告了错误"_s;
     }
 }
 
@@ -59,12 +59,11 @@ QString causeOf(Engine engine, StoreError kind) {
 
 EngineError EngineFailure(const QString& location, Engine engine, StoreError kind,
                           ConstraintKind constraint, const QString& engineMessage) {
-    return EngineError(
-        kind,
-        u"The user store '%1' %2 (%3: %4)."_s.arg(
-            location, causeOf(engine, kind),
-            engine == Engine::Sqlite ? u"SQLite"_s : u"PostgreSQL"_s, engineMessage.simplified()),
-        constraint);
+    return EngineError(kind,
+                       causeOf(engine, kind) + u"："_s + location + u" ("_s +
+                           (engine == Engine::Sqlite ? u"SQLite"_s : u"PostgreSQL"_s) + u": "_s +
+                           engineMessage.simplified() + u")"_s,
+                       constraint);
 }
 
 std::unique_ptr<Statement> Connection::prepare(QStringView sql,

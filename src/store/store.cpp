@@ -39,11 +39,11 @@ std::shared_ptr<Connection> Store::openReadConnection() const {
 
 void Store::checkNotNewer(int version) const {
     if (version > m_latestVersion) {
-        throw StoreFailure(StoreError::NewerSchema,
-                           u"The user store '%1' was written by a newer version of this program "
-                           u"(layout version %2; this program knows up to %3). It was left "
-                           u"unchanged."_s.arg(location(), QString::number(version),
-                                               QString::number(m_latestVersion)));
+        throw StoreFailure(
+            StoreError::NewerSchema,
+            u"用户存储由本程序的较新版本写入，本程序无法使用，存储未更改"_s +
+                u"：%1 (layout version %2, this program knows up to %3)"_s.arg(
+                    location(), QString::number(version), QString::number(m_latestVersion)));
     }
 }
 
@@ -71,9 +71,9 @@ void Store::requireCurrentSchema() {
     if (version < m_latestVersion) {
         throw StoreFailure(
             StoreError::OutdatedSchema,
-            u"The user store '%1' has layout version %2 and this program needs "
-            u"version %3: UpdateDB brings it up to date."_s.arg(
-                location(), QString::number(version), QString::number(m_latestVersion)));
+            u"用户存储的结构版本较旧，请先升级用户存储（UpdateDB）"_s +
+                u"：%1 (layout version %2, this program needs %3)"_s.arg(
+                    location(), QString::number(version), QString::number(m_latestVersion)));
     }
     m_current = true;
 }

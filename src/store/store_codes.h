@@ -14,7 +14,8 @@ namespace orb::store {
 // The source every error of the store carries.
 inline constexpr QStringView kErrorSource = u"VTSUsrMgr";
 
-// Error numbers the store raises (AutomationError::number). They lie in 3100-3199, clear of
+// Error numbers the store raises (AutomationError::number). They lie in the service's range
+// (kServiceErrorFirst-kServiceErrorLast, 3100-3199), clear of
 // the runtime's own numbers and of the recordset's 3021 ("no current record"). Engine
 // failures are classified by the engine's own result code, never by its message text; every
 // description names the store and the cause.
@@ -39,6 +40,8 @@ enum class StoreError : int {
     NoFreeConnection = 3117,  // the server had no free connection while it was tried a while
     OutcomeUnknown = 3118,    // the connection broke in COMMIT: the change may be saved or not
 };
+static_assert(int(StoreError::Failure) >= kServiceErrorFirst &&
+              int(StoreError::OutcomeUnknown) <= kServiceErrorLast);
 
 // What NewUser and UpdateUser answer belongs to the service contract.
 using orb::SaveResult;

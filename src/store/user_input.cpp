@@ -23,7 +23,7 @@ auto convert(const NamedValues& values, const QString& name, Convert conversion)
         return conversion(values.Value(name));
     } catch (const AutomationError& error) {
         throw AutomationError(error.number(),
-                              u"%1 cannot be stored: %2"_s.arg(name, error.description()),
+                              u"字段的值无法存储"_s + u"：%1，%2"_s.arg(name, error.description()),
                               kErrorSource.toString());
     }
 }
@@ -41,8 +41,7 @@ std::optional<int16_t> integerField(const NamedValues& values, const QString& na
 QString storable(QString text) {
     if (!IsStorableText(text)) {
         throw StoreFailure(StoreError::InvalidValue,
-                           u"it holds the character U+0000 or a lone surrogate (text that is "
-                           u"not valid UTF-16)."_s);
+                           u"文本含有字符 U+0000 或不成对的代理项，不是有效的 UTF-16 文本"_s);
     }
     return text;
 }
@@ -58,9 +57,10 @@ std::optional<QString> quotedText(const NamedValues& values, const QString& name
     }
     std::optional<QString> text = UnquoteLiteral(*literal);
     if (!text) {
-        throw StoreFailure(StoreError::InvalidValue,
-                           u"%1 must be a text in single quotes, with every quote inside doubled "
-                           u"(for example 'O''Brien'); it was: %2"_s.arg(name, *literal));
+        throw StoreFailure(
+            StoreError::InvalidValue,
+            u"字段必须是单引号括起的文本，其中的单引号须写两次（例如 'O''Brien'）"_s +
+                u"：%1 = %2"_s.arg(name, *literal));
     }
     return text;
 }
@@ -74,7 +74,7 @@ bool isSafeMode(const std::optional<int32_t>& value) {
 template <class T>
 T required(std::optional<T> value, const QString& name) {
     if (!value) {
-        throw StoreFailure(StoreError::InvalidValue, u"%1 is missing."_s.arg(name));
+        throw StoreFailure(StoreError::InvalidValue, u"缺少必需的字段"_s + u"：%1"_s.arg(name));
     }
     return *value;
 }
@@ -157,7 +157,7 @@ GrantRequest ReadGrant(const NamedValues& values) {
     grant.version = longField(values, u"FVersion"_s);
     if (!isFlag(grant.acctAuth)) {
         throw StoreFailure(StoreError::InvalidValue,
-                           u"FAcctAuth must be 0 or 1; it was %1."_s.arg(grant.acctAuth));
+                           u"字段的值只能是 0 或 1"_s + u"：FAcctAuth = %1"_s.arg(grant.acctAuth));
     }
     return grant;
 }

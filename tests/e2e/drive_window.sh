@@ -127,7 +127,7 @@ expect_exit_zero "F1, then the help closed"
 # nobody): the refusal comes in a message box, in the chosen language, and Enter closes it.
 "${host[@]}" --user 99999 --lang en 2>"$work/stderr" </dev/null &
 pid=$!
-refusal=$(timeout 20 xdotool search --sync --onlyvisible --name '^Norvane$' | head -1) ||
+refusal=$(timeout 20 xdotool search --sync --onlyvisible --name '^Norvane Notice$' | head -1) ||
     fail "the refusal was not shown in a window"
 sleep 0.3
 xdotool windowfocus --sync "$refusal" 2>/dev/null || true

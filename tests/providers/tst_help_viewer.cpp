@@ -22,8 +22,9 @@ private slots:
         QTest::addColumn<QStringList>("commands");
         QTest::newRow("chs") << u"chs"_s << u"系统用户管理"_s
                              << QStringList{u"新增"_s, u"属性"_s, u"删除"_s, u"授权"_s, u"刷新"_s};
-        QTest::newRow("cht") << u"cht"_s << u"系統用戶管理"_s
-                             << QStringList{u"新增"_s, u"屬性"_s, u"刪除"_s, u"授權"_s};
+        QTest::newRow("cht") << u"cht"_s << u"系統使用者管理"_s
+                             << QStringList{u"新增"_s, u"屬性"_s, u"刪除"_s, u"授權"_s,
+                                            u"重新整理"_s};
         QTest::newRow("en") << u"en"_s << u"System User Management"_s
                             << QStringList{u"New"_s, u"Properties"_s, u"Delete"_s, u"Authorize"_s,
                                            u"Refresh"_s};

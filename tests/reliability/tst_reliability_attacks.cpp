@@ -123,7 +123,7 @@ private slots:
             1, u"cannot be disabled"_s);
         // A manager is no administrator: credentials only of users with no more rights.
         const QString onlyAdmin = u"Only the system administrator can change"_s;
-        const QString everyRight = u"does not hold every right over users"_s;
+        const QString everyRight = u"does not hold every permission over users"_s;
         row("manager resets the administrator's password",
             {u"--user"_s, u"2"_s, u"set-user"_s, u"admin"_s, u"--password-stdin"_s}, "owned", 1,
             onlyAdmin);

@@ -374,15 +374,21 @@ private slots:
         QCOMPARE(window->warrantDialogs, 1);
         QCOMPARE(m_messages.size(), 1);
         QCOMPARE(m_messages[0].icon(), orb::mb::Exclamation);
-        QCOMPARE(m_messages[0].text, orb::AutomationError(91, QString()).description());
+        // A fault of the program: a sentence for the person, then the runtime's own words.
+        QVERIFY2(m_messages[0].text.startsWith(u"操作未能完成"_s), qPrintable(m_messages[0].text));
+        QVERIFY2(m_messages[0].text.endsWith(
+                     u"\n\n"_s + orb::AutomationError(91, QString()).description() + u" (91)"_s),
+                 qPrintable(m_messages[0].text));
     }
 
     void aFailingServiceIsReportedAndTheWindowStays() {
         auto window = openAs(1);
-        m_fakes->user->answer(u"GetUsers"_s, orb::test::raiseError(3005, u"store locked"_s));
+        // The service's own errors are sentences already, shown as they come.
+        m_fakes->user->answer(u"GetUsers"_s,
+                              orb::test::raiseError(3102, u"用户存储被其他连接锁定：x"_s));
         window->ABar_ToolClick(u"mnuRefresh"_s);
         QCOMPARE(m_messages.size(), 1);
-        QCOMPARE(m_messages[0].text, u"store locked"_s);
+        QCOMPARE(m_messages[0].text, u"用户存储被其他连接锁定：x"_s);
         QCOMPARE(m_messages[0].title, u"诺凡提示"_s);
         QCOMPARE(window->ListCount(), 5);
         QVERIFY(window->isLoaded());

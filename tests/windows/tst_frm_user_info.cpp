@@ -308,7 +308,8 @@ private slots:
         QTest::newRow("name in use as 0")
             << u"bob"_s << Variant(int16_t(0)) << false << u"用户名称已使用，请重新输入。"_s;
         QTest::newRow("store error")
-            << u"bob"_s << Variant(true) << true << u"新增用户失败:store is read-only"_s;
+            << u"bob"_s << Variant(true) << true
+            << u"新增用户失败:用户存储是只读的，更改无法保存：users.sqlite"_s;
     }
 
     void addMessages() {
@@ -318,8 +319,9 @@ private slots:
         QFETCH(QString, message);
         m_fakes->user->answer(u"chkUserName"_s, orb::test::answerWith(nameFree));
         if (newUserFails) {
-            m_fakes->user->answer(u"NewUser"_s,
-                                  orb::test::raiseError(3002, u"store is read-only"_s));
+            m_fakes->user->answer(
+                u"NewUser"_s,
+                orb::test::raiseError(3103, u"用户存储是只读的，更改无法保存：users.sqlite"_s));
         }
         auto dialog = open(1);
         dialog->txtUserName->setText(name);
@@ -404,12 +406,13 @@ private slots:
     }
 
     void anUpdateErrorIsReported() {
-        m_fakes->user->answer(u"UpdateUser"_s, orb::test::raiseError(3003, u"disk full"_s));
+        m_fakes->user->answer(u"UpdateUser"_s,
+                              orb::test::raiseError(3104, u"用户存储已满：users.sqlite"_s));
         auto dialog = open(2, 5);
         dialog->chkForbidden->click();
         dialog->cmdOK->click();
         QCOMPARE(m_messages.size(), 1);
-        QCOMPARE(m_messages[0].text, u"更新用户信息失败:disk full"_s);
+        QCOMPARE(m_messages[0].text, u"更新用户信息失败:用户存储已满：users.sqlite"_s);
         QVERIFY(dialog->isVisible());
     }
 

@@ -375,13 +375,14 @@ private slots:
     }
 
     void anOpeningFailureIsReportedAndCloses() {
-        m_fakes->object->answer(u"GetObjects"_s, orb::test::raiseError(3005, u"store locked"_s));
+        m_fakes->object->answer(u"GetObjects"_s,
+                                orb::test::raiseError(3102, u"用户存储被其他连接锁定：x"_s));
         int shown = 0;
         orb::SetModalShowHook([&](QDialog*) { ++shown; });
         auto dialog = open(1);
         dialog->ShowModal();
         QCOMPARE(m_messages.size(), 1);
-        QCOMPARE(m_messages[0].text, u"store locked"_s);
+        QCOMPARE(m_messages[0].text, u"用户存储被其他连接锁定：x"_s);
         QCOMPARE(m_messages[0].icon(), orb::mb::Exclamation);
         QVERIFY(!dialog->isLoaded());
         QCOMPARE(shown, 0);

@@ -2,9 +2,13 @@
 // click on an item, a double click, F1, clicks on the tool band and on the dialogs' own
 // controls, on a real store with the real dialogs and help. Nothing here calls a handler.
 
+#include <array>
+
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -27,6 +31,7 @@
 #include "i18n/language.h"
 #include "providers/help/register_help.h"
 #include "providers/register_providers.h"
+#include "providers/register_window_providers.h"
 #include "store/register_store.h"
 #include "store_test_support.h"
 #include "text/password_encoding.h"
@@ -560,6 +565,174 @@ private slots:
         QCOMPARE(orb::GetErrorText(description, code), shown);
     }
 
+    // The name, description and password boxes stand in one column in every language, each
+    // after its label, and every label ends with the language's colon. A longer translation
+    // is shown whole: the dialog widens rather than cut off the account-set box's text.
+    void userDialogFieldsShareOneColumn_data() {
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<QString>("colon");
+        QTest::newRow("chs") << QByteArray("chs") << u"："_s;
+        QTest::newRow("en") << QByteArray("en") << u":"_s;
+        QTest::newRow("cht") << QByteArray("cht") << u"："_s;
+    }
+    void userDialogFieldsShareOneColumn() {
+        QFETCH(QByteArray, language);
+        QFETCH(QString, colon);
+        useLanguage(language);
+        orb::RegisterWindowProviders();  // the dialogs' texts in the language
+        auto window = openList(1);
+        bool checked = false;
+        onDialog([&](QDialog* shown) {
+            auto* dialog = qobject_cast<orb::frmUserInfo*>(shown);
+            const std::array<std::pair<QLabel*, QWidget*>, 3> fields{
+                {{dialog->lblUserNam, dialog->txtUserName},
+                 {dialog->lblDescription, dialog->txtDescription},
+                 {dialog->Label1, dialog->txtPassword}}};
+            const auto left = [&](QWidget* w) { return w->mapTo(dialog, QPoint(0, 0)).x(); };
+            for (const auto& [label, box] : fields) {
+                QVERIFY2(label->text().endsWith(colon), qPrintable(label->text()));
+                QCOMPARE(left(box), left(dialog->txtUserName));
+                QVERIFY2(left(label) + label->sizeHint().width() < left(box),
+                         qPrintable(label->text()));
+            }
+            QCheckBox* acctWarrant = dialog->chkAcctWarrant;
+            QVERIFY(acctWarrant->x() + acctWarrant->sizeHint().width() <= dialog->width());
+            QVERIFY(acctWarrant->width() >= acctWarrant->sizeHint().width());
+            QVERIFY(dialog->width() - dialog->framLogin->geometry().right() < 20);
+            QVERIFY(dialog->cmdCancel->geometry().right() < dialog->width());
+            checked = true;
+            shown->close();
+        });
+        clickTool(*window, u"mnuAdd"_s);
+        QVERIFY(checked);
+    }
+
+    // The system object's label is read whole before its list in every language.
+    void permissionDialogListFollowsItsLabel_data() {
+        QTest::addColumn<QByteArray>("language");
+        QTest::newRow("chs") << QByteArray("chs");
+        QTest::newRow("en") << QByteArray("en");
+        QTest::newRow("cht") << QByteArray("cht");
+    }
+    void permissionDialogListFollowsItsLabel() {
+        QFETCH(QByteArray, language);
+        useLanguage(language);
+        orb::RegisterWindowProviders();
+        addStoredUser(u"bob"_s);
+        auto window = openList(1);
+        clickItem(*window, positionOf(*window, u"bob"_s));
+        bool checked = false;
+        onDialog([&](QDialog* shown) {
+            auto* dialog = qobject_cast<orb::frmWarrant*>(shown);
+            QVERIFY(dialog);
+            QVERIFY2(dialog->lblObject->x() + dialog->lblObject->sizeHint().width() <
+                         dialog->cboObjects->x(),
+                     qPrintable(dialog->lblObject->text()));
+            QVERIFY(dialog->cboObjects->geometry().right() < dialog->cmdWarrant->x());
+            checked = true;
+            shown->close();
+        });
+        clickTool(*window, u"mnuWarrant"_s);
+        QVERIFY(checked);
+    }
+
+    // Typing the start of a name selects the first user, after the selected one, whose name
+    // starts so, whatever its case; the keys typed within the keyboard interval make one
+    // search, a pause starts another, and a prefix nobody has keeps the selection. The tools
+    // follow the user selected.
+    void typingTheStartOfANameSelectsThatUser() {
+        for (const QString& name : {u"anna"_s, u"bob"_s, u"Bert"_s, u"张三"_s, u"carl"_s}) {
+            addStoredUser(name);
+        }
+        auto window = openList(1);
+        const auto selectedName = [&] { return window->lstUser->currentIndex().data().toString(); };
+        const auto pause = [] { QTest::qWait(QApplication::keyboardInputInterval() + 100); };
+        window->lstUser->setFocus();
+        orb::test::TypeCharacters(window->lstUser, u"b"_s);
+        QCOMPARE(selectedName(), u"bob"_s);
+        orb::test::TypeCharacters(window->lstUser, u"e"_s);
+        QCOMPARE(selectedName(), u"Bert"_s);
+        pause();
+        orb::test::TypeCharacters(window->lstUser, u"B"_s);
+        QCOMPARE(selectedName(), u"bob"_s);  // after Bert, wrapping round
+        pause();
+        orb::test::TypeCharacters(window->lstUser, u"张"_s);
+        QCOMPARE(selectedName(), u"张三"_s);
+        pause();
+        orb::test::TypeCharacters(window->lstUser, u"zq"_s);
+        QCOMPARE(selectedName(), u"张三"_s);
+        QCOMPARE(userToolStates(*window), (QList<bool>{true, true, true, true}));
+    }
+
+    // A failure of the program itself (here the permission dialog finding no system object)
+    // reaches the person as a sentence in the window's language that says what to do; the
+    // runtime's own text and number follow it, translated, for whoever mends it.
+    void programErrorsAreExplainedBeforeTheirDetails_data() {
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<QString>("sentence");
+        QTest::addColumn<QString>("details");
+        QTest::newRow("chs")
+            << QByteArray("chs")
+            << u"操作未能完成，程序内部出错。请重试；如果问题仍然存在，请将下面的详细信息告知系统管理员。"_s
+            << u"无效的属性值 (380)"_s;
+        QTest::newRow("en") << QByteArray("en")
+                            << u"The operation could not be completed because of an error inside "
+                               u"the program. Try again; if the problem persists, give your system "
+                               u"administrator the details below."_s
+                            << u"Invalid property value (380)"_s;
+        QTest::newRow("cht")
+            << QByteArray("cht")
+            << u"操作未能完成，程式內部發生錯誤。請重試；如果問題仍然存在，請將下列詳細資訊告知系統管理員。"_s
+            << u"屬性值無效 (380)"_s;
+    }
+    void programErrorsAreExplainedBeforeTheirDetails() {
+        QFETCH(QByteArray, language);
+        QFETCH(QString, sentence);
+        QFETCH(QString, details);
+        useLanguage(language);
+        addStoredUser(u"bob"_s);
+        m_store->inspect()->execute(u"DELETE FROM grants"_s);
+        m_store->inspect()->execute(u"DELETE FROM purviews"_s);
+        m_store->inspect()->execute(u"DELETE FROM objects"_s);
+        auto window = openList(1);
+        clickItem(*window, positionOf(*window, u"bob"_s));
+        clickTool(*window, u"mnuWarrant"_s);
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].text, sentence + u"\n\n"_s + details);
+    }
+
+    // A store's failure is its own sentence, in the window's language, with the store's
+    // location and the engine's words after it.
+    void storeFailuresSpeakTheWindowsLanguage_data() {
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("chs") << QByteArray("chs")
+                             << u"用户存储被其他连接锁定，超过了等待时间，请稍后再试："_s;
+        QTest::newRow("en") << QByteArray("en")
+                            << u"The user store stayed locked by another connection for longer "
+                               u"than the wait time. Try again later: "_s;
+        QTest::newRow("cht") << QByteArray("cht")
+                             << u"使用者存放區被其他連線鎖定，超過了等候時間，請稍後再試："_s;
+    }
+    void storeFailuresSpeakTheWindowsLanguage() {
+        QFETCH(QByteArray, language);
+        QFETCH(QString, sentence);
+        useLanguage(language);
+        auto options = m_store->options();
+        options.busyTimeout = std::chrono::milliseconds(100);
+        orb::store::RegisterStoreServices(options);
+        addStoredUser(u"bob"_s);
+        auto window = openList(1);
+        clickItem(*window, positionOf(*window, u"bob"_s));
+        // Another workstation holds the store's write lock past the wait.
+        const auto other = m_store->inspect();
+        orb::store::Transaction holding(*other, orb::store::TransactionKind::Write);
+        chooseFromUserMenu(*window, Qt::Key_D);
+        QCOMPARE(m_messages.size(), 2);  // the question, then the failure
+        QVERIFY2(m_messages[1].text.startsWith(sentence + m_store->location()),
+                 qPrintable(m_messages[1].text));
+    }
+
     // Qt's own buttons speak the installation's language.
     // The buttons of a message box are in the window's language in any host: without Qt's
     // own catalogue too (the package only recommends qt6-translations-l10n).
@@ -857,7 +1030,7 @@ private slots:
         QTest::addColumn<QString>("says");
         QTest::newRow("disabled") << 0 << u"操作员已被停用，未做任何更改"_s;
         QTest::newRow("right taken")
-            << 1 << u"操作员没有维护用户的权限（系统对象 1 的位 128），未做任何更改"_s;
+            << 1 << u"操作员没有“用户维护”权限（“系统管理”对象的位 128），未做任何更改"_s;
         QTest::newRow("deleted") << 2 << u"操作员不是现有的用户，未做任何更改"_s;
     }
 

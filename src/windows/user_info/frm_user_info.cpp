@@ -1,5 +1,6 @@
 #include "windows/user_info/frm_user_info.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QButtonGroup>
@@ -19,6 +20,8 @@
 #include "text/input_rules.h"
 #include "text/space_trim.h"
 #include "windows/common/accessible_names.h"
+#include "windows/common/error_message.h"
+#include "windows/common/fit_texts.h"
 #include "windows/common/message_box.h"
 #include "windows/common/twips.h"
 #include "windows/user_info/key_press_filter.h"
@@ -282,16 +285,26 @@ void frmUserInfo::fitToTexts() {
             inside->move(inside->x(), inside->y() + below);
         }
     }
-    // A translated label may be longer than the room before its box: the box then starts
-    // after the label and keeps its right edge.
-    constexpr int kGap = 6;
-    for (const auto& [label, box] : {std::pair<QWidget*, QWidget*>{lblUserNam, txtUserName},
-                                     {lblDescription, txtDescription},
-                                     {Label1, txtPassword}}) {
-        const int labelEnd = label->x() + label->sizeHint().width();
-        if (const int overlap = labelEnd + kGap - box->x(); overlap > 0) {
-            box->setGeometry(box->x() + overlap, box->y(), box->width() - overlap, box->height());
+    // The three boxes share one left edge, after their labels in any language.
+    AlignAfterLabels(
+        this, {{lblUserNam, txtUserName}, {lblDescription, txtDescription}, {Label1, txtPassword}});
+    // A check box of the right-hand column whose translation is longer than the room to the
+    // edge widens the dialog; the login frame and the buttons keep their distance from the
+    // right edge.
+    constexpr int kEdgeMargin = 4;
+    int wider = 0;
+    for (QCheckBox* box : {chkForbidden.data(), chkAcctWarrant.data()}) {
+        wider = std::max(wider, box->x() + box->sizeHint().width() + kEdgeMargin - width());
+    }
+    if (wider > 0) {
+        setFixedSize(width() + wider, height());
+        framLogin->resize(framLogin->width() + wider, framLogin->height());
+        for (QWidget* button : {static_cast<QWidget*>(cmdOK), static_cast<QWidget*>(cmdCancel)}) {
+            button->move(button->x() + wider, button->y());
         }
+    }
+    for (QCheckBox* box : {chkForbidden.data(), chkAcctWarrant.data()}) {
+        box->resize(std::max(box->width(), box->sizeHint().width()), box->height());
     }
 }
 
@@ -412,7 +425,7 @@ bool frmUserInfo::AddUser() {
         UserName = name;
         return true;
     } catch (const AutomationError& error) {
-        showMessage(GetLangText(u"新增用户失败:"_s) + GetErrorText(error.description()));
+        showMessage(GetLangText(u"新增用户失败:"_s) + ErrorMessageText(error));
         return false;
     }
 }
@@ -450,7 +463,7 @@ bool frmUserInfo::UpdateUser() {
         bResult = true;
         return true;
     } catch (const AutomationError& error) {
-        showMessage(GetLangText(u"更新用户信息失败:"_s) + GetErrorText(error.description()));
+        showMessage(GetLangText(u"更新用户信息失败:"_s) + ErrorMessageText(error));
         return false;
     }
 }

@@ -18,6 +18,7 @@
 #include "i18n/language.h"
 #include "text/space_trim.h"
 #include "windows/common/command_bar.h"
+#include "windows/common/error_message.h"
 #include "windows/common/message_box.h"
 #include "windows/common/twips.h"
 #include "windows/user_list/key_codes.h"
@@ -173,15 +174,6 @@ void frmUser::ApplyWindowTexts() {
             more->setAccessibleName(GetLangText(u"更多工具"_s));
         }
     });
-    // The tool band keeps the exit tool's built-in caption and tip; a screen reader still
-    // announces the tool in the window's language.
-    applyStep([&] {
-        QAction* exit = ABar->bandAction(u"Band1"_s, u"mnuExit"_s);
-        if (QWidget* button = ABar->toolBand()->widgetForAction(exit)) {
-            button->setAccessibleName(GetLangText(u"退出"_s));
-            button->setAccessibleDescription(GetLangText(u"退出"_s));
-        }
-    });
     for (const auto& [tool, caption] :
          {std::pair{u"mnuAdd"_s, u"新增"_s}, std::pair{u"mnuProperties"_s, u"属性"_s},
           std::pair{u"mnuDelete"_s, u"删除"_s}, std::pair{u"mnuWarrant"_s, u"授权"_s},
@@ -200,6 +192,8 @@ void frmUser::ApplyWindowTexts() {
     bandTexts(u"Band1"_s, u"mnuDelete"_s, u"删除"_s, u"删除用户"_s);
     bandTexts(u"Band1"_s, u"mnuWarrant"_s, u"授权"_s, u"授权用户"_s);
     bandTexts(u"Band1"_s, u"mnuRefresh"_s, u"刷新"_s, u"刷新"_s);
+    // The stored texts keep the exit tool in Chinese; a translated window translates it too.
+    bandTexts(u"Band1"_s, u"mnuExit"_s, u"退出"_s, u"退出"_s);
     bandTexts(u"popUser"_s, u"mnuAdd"_s, u"新增(&N)"_s, u"新增用户"_s);
     bandTexts(u"popUser"_s, u"mnuProperties"_s, u"属性(&P)"_s, u"用户属性"_s);
     bandTexts(u"popUser"_s, u"mnuDelete"_s, u"删除(&D)"_s, u"删除用户"_s);
@@ -435,7 +429,7 @@ void frmUser::ABar_ToolClick(const QString& toolName) {
     } catch (const AutomationError& error) {
         userInfo.reset();
         warrant.reset();
-        reportError(error.description());
+        reportError(ErrorMessageText(error));
         reloadAfterFailure();
     }
 }
@@ -467,8 +461,8 @@ void frmUser::selectUserOrFirst(int32_t userID) {
     }
 }
 
-void frmUser::reportError(const QString& description) {
-    MsgBox(GetErrorText(description), mb::OKOnly | mb::Exclamation, messageTitle());
+void frmUser::reportError(const QString& message) {
+    MsgBox(message, mb::OKOnly | mb::Exclamation, messageTitle());
 }
 
 void frmUser::runHandler(const std::function<void()>& handler) {
@@ -476,9 +470,9 @@ void frmUser::runHandler(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const AutomationError& error) {
-        reportError(error.description());
+        reportError(ErrorMessageText(error));
     } catch (const std::exception& error) {
-        reportError(QString::fromLocal8Bit(error.what()));
+        reportError(ErrorMessageText(error));
     }
 }
 

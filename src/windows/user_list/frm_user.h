@@ -71,7 +71,7 @@ private:
     void createCommandBar();
     void setPermissions(int32_t currentUser, class cUserMgr& mgr);
     void runHandler(const std::function<void()>& handler);
-    void reportError(const QString& description);
+    void reportError(const QString& message);
     int selectedPositionOrError() const;  // error 91 when nothing is selected
     void clickSelected();
     // Selects the user with this id, else the first item of a list that has any.

@@ -13,6 +13,8 @@
 #include "i18n/language.h"
 #include "sys/product_path.h"
 #include "windows/common/accessible_names.h"
+#include "windows/common/error_message.h"
+#include "windows/common/fit_texts.h"
 #include "windows/common/message_box.h"
 #include "windows/common/twips.h"
 
@@ -102,6 +104,7 @@ void frmWarrant::createControls() {
 void frmWarrant::Form_Load() {
     LoadFrmTexts(this, nullptr);
     NameFieldsByTheirLabels(this);
+    AlignAfterLabels(this, {{lblObject, cboObjects}});
     // The tree has no label of its own; a screen reader announces it by these.
     tvPurviews->setAccessibleName(GetLangText(u"权限"_s));
     tvPurviews->setAccessibleDescription(GetLangText(u"勾选的条目即授予该用户的权限"_s));
@@ -112,7 +115,7 @@ void frmWarrant::Form_Load() {
         cmdWarrant->setEnabled(false);
     } catch (const AutomationError& error) {
         cmdWarrant->setEnabled(false);
-        reportFailure(error.description());
+        reportFailure(ErrorMessageText(error));
         Unload();
     }
 }
@@ -132,14 +135,14 @@ void frmWarrant::LoadObjects() {
         cboObjects->setCurrentIndex(-1);
     }
     if (cboObjects->count() == 0) {
-        throw AutomationError(380, u"Invalid property value"_s);
+        throw AutomationError(ErrorNumber::InvalidPropertyValue);
     }
     cboObjects->setCurrentIndex(0);
 }
 
 int32_t frmWarrant::selectedObjectID() const {
     if (cboObjects->currentIndex() < 0) {
-        throw AutomationError(381, u"Invalid property array index"_s);
+        throw AutomationError(ErrorNumber::InvalidPropertyArrayIndex);
     }
     return cboObjects->currentData().toInt();
 }
@@ -170,7 +173,7 @@ void frmWarrant::LoadPurviews() {
         } else {
             QTreeWidgetItem* parent = m_nodesById.value(parentID);
             if (!parent) {
-                throw AutomationError(35601, u"Element not found"_s);
+                throw AutomationError(ErrorNumber::ElementNotFound);
             }
             node = new QTreeWidgetItem(parent);
         }
@@ -315,7 +318,7 @@ void frmWarrant::cmdWarrant_Click() {
     } catch (const AutomationError& error) {
         // Nothing was saved (the user was deleted meanwhile, the operator lost the right, the
         // store failed): said so, and the changes stay pending rather than look saved.
-        reportFailure(error.description());
+        reportFailure(ErrorMessageText(error));
         return;
     }
     cmdWarrant->setEnabled(false);
@@ -346,7 +349,7 @@ void frmWarrant::cboObjects_Click() {
     try {
         change();
     } catch (const AutomationError& error) {
-        reportFailure(error.description());
+        reportFailure(ErrorMessageText(error));
     }
 }
 
@@ -364,8 +367,8 @@ void frmWarrant::clearTree() {
     m_nodesById.clear();
 }
 
-void frmWarrant::reportFailure(const QString& description) {
-    MsgBox(GetErrorText(description), mb::OKOnly | mb::Exclamation, messageTitle());
+void frmWarrant::reportFailure(const QString& message) {
+    MsgBox(message, mb::OKOnly | mb::Exclamation, messageTitle());
 }
 
 QTreeWidgetItem* frmWarrant::Node(const QString& key) const {

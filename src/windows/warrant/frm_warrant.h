@@ -73,7 +73,7 @@ private:
     void setCheck(QTreeWidgetItem* node, bool checked);
     void setChecks(const std::function<bool(const QTreeWidgetItem*)>& checked);
     bool askToSave();
-    void reportFailure(const QString& description);
+    void reportFailure(const QString& message);
 
     QList<QTreeWidgetItem*> m_nodes;
     QHash<int32_t, QTreeWidgetItem*> m_nodesById;
