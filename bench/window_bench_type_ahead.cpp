@@ -40,9 +40,13 @@ int main(int argc, char* argv[]) {
             // A pause longer than the interval starts a new search.
             QThread::msleep(unsigned(QApplication::keyboardInputInterval()) + 50);
             for (qsizetype typed = 1; typed <= text.size(); ++typed) {
-                const QString key = text.mid(typed - 1, 1);
-                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
-                QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, key);
+                // The key of a letter or digit, as a keyboard sends it, with its text.
+                const QChar c = text.at(typed - 1);
+                const int code = c.isLetterOrNumber() && c.unicode() < 128
+                                     ? int(c.toUpper().unicode())
+                                     : int(Qt::Key_unknown);
+                QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, QString(c));
+                QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, QString(c));
                 QElapsedTimer timer;
                 timer.start();
                 QApplication::sendEvent(list, &press);

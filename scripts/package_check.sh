@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Debian package, installs it as an administrator would, uses it from /usr/bin,
+# Builds the Debian package, checks it with lintian (no error) and its desktop entry with
+# desktop-file-validate, installs it as an administrator would, uses it from /usr/bin,
 # removes it, and checks that it registered the component on install and unregistered it on
 # removal, leaving the rest of the machine's registry file as it was.
 #   scripts/package_check.sh [BUILD_FOLDER]   (default build-package)
@@ -10,18 +11,37 @@ registry=/etc/xdg/orb-usermgr/registry.conf
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 
-# A folder already configured (the test run's) keeps its settings; a new one builds the
-# product alone.
-if [ -f "$build/CMakeCache.txt" ]; then
-    cmake -S . -B "$build" -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
-else
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
-        -DORB_BUILD_TESTS=OFF >/dev/null
+# A folder already configured (the test run's) keeps its settings, its prefix included: the
+# package installs under /usr whatever the prefix. A new one builds the product alone.
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORB_BUILD_TESTS=OFF >/dev/null
 fi
 cmake --build "$build" --parallel "$(nproc)"
 (cd "$build" && cpack -G DEB >/dev/null)
 package=$(realpath "$build"/orb-usermgr_*.deb)
 echo "package_check: built $package"
+
+if dpkg-deb --contents "$package" | grep -q '\./usr/local/'; then
+    echo "package_check: the package installs under /usr/local" >&2
+    exit 1
+fi
+# lintian runs as a user (it refuses root); errors fail the check, warnings are shown.
+lintian_log=$(mktemp)
+if [ "$(id -u)" -eq 0 ]; then
+    chmod a+r "$package" "$lintian_log"
+    setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME=/tmp \
+        lintian --tag-display-limit 0 "$package" >"$lintian_log" 2>&1 || true
+else
+    lintian --tag-display-limit 0 "$package" >"$lintian_log" 2>&1 || true
+fi
+cat "$lintian_log"
+if grep -q '^E: ' "$lintian_log"; then
+    echo "package_check: lintian found errors in the package" >&2
+    exit 1
+fi
+rm -f "$lintian_log"
+desktop-file-validate packaging/orb-usermgr.desktop
+echo "package_check: lintian and desktop-file-validate find no error"
 
 scratch=$(mktemp -d)
 cleanup() {

@@ -12,7 +12,7 @@ packages=(
     fonts-noto-cjk xvfb xauth xdotool
     at-spi2-core python3-pyatspi dbus
     time hyperfine
-    clang-format dpkg-dev file man-db
+    clang-format dpkg-dev file man-db lintian desktop-file-utils
 )
 
 missing=()
