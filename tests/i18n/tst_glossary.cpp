@@ -112,7 +112,7 @@ private slots:
                 }
                 if (!it.value().contains(term.traditional)) {
                     wrong << u"%1 → %2 (%3 is %4)"_s.arg(source, it.value(), term.simplified,
-                                                        term.traditional);
+                                                         term.traditional);
                 }
                 for (const QString& word : term.englishNot) {
                     if (hasWord(m_english.value(source), word)) {
@@ -179,7 +179,8 @@ private slots:
     void helpNamesRightsAsTheTreeDoes_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QStringList>("treeNames");
-        QTest::newRow("chs") << u"chs"_s << QStringList{u"系统管理"_s, u"用户维护"_s, u"用户授权"_s};
+        QTest::newRow("chs") << u"chs"_s
+                             << QStringList{u"系统管理"_s, u"用户维护"_s, u"用户授权"_s};
         QTest::newRow("en") << u"en"_s
                             << QStringList{m_english.value(u"系统管理"_s),
                                            m_english.value(u"用户维护"_s),
