@@ -39,4 +39,8 @@ bool IsHiddenEntry(int32_t objectID, int32_t purviewID, int32_t parentID, const 
     return name == u"结转到新账套"_s || name == u"启用农垦管理系统"_s;
 }
 
+int32_t MaskKeepingHiddenBits(int32_t shownMask, int32_t storedMask, int32_t hiddenBits) {
+    return (shownMask & ~hiddenBits) | (storedMask & hiddenBits);
+}
+
 }  // namespace orb

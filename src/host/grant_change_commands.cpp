@@ -205,7 +205,7 @@ int RunGrant(const HostOptions& options, CommandSession& session) {
         }
         shown = maskOf(entries, checked);
     }
-    const int32_t mask = shown | (stored.mask & hiddenBits);
+    const int32_t mask = MaskKeepingHiddenBits(shown, stored.mask, hiddenBits);
     save(user.id, objectID, ledger, mask, stored.acctAuth, stored.version, user.name);
     session.out << u"user '%1' on object %2 (ledger %3): mask %4 -> %5\n"_s.arg(user.name)
                        .arg(objectID)

@@ -261,8 +261,11 @@ private slots:
         QTest::newRow("operator: 16 and 128 carried over") << 7 << 16 + 128 + 9 << 16 + 128 + 9;
         QTest::newRow("operator: 16, 128 and 256 carried over")
             << 7 << 16 + 128 + 256 << 16 + 128 + 256 + 9;
-        QTest::newRow("operator: 128 without 16 is not carried") << 7 << 128 << 9;
-        QTest::newRow("operator: hidden-by-name bits are dropped") << 7 << 2 + 4 << 9;
+        // Every entry the dialog hides keeps its stored bits, whatever else is stored.
+        QTest::newRow("operator: 128 without 16 is kept as stored") << 7 << 128 << 128 + 9;
+        QTest::newRow("operator: hidden-by-name bits are kept") << 7 << 2 + 4 << 2 + 4 + 9;
+        QTest::newRow("administrator: hidden-by-name bits are kept")
+            << 1 << 2 + 4 << 16 + 128 + 256 + 512 + 2 + 4 + 9;
     }
 
     void accessMask() {

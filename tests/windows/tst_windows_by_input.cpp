@@ -565,6 +565,47 @@ private slots:
         QCOMPARE(orb::GetErrorText(description, code), shown);
     }
 
+    // Clearing every check and saving takes away only what the dialog shows: the entries it
+    // hides (by name for everyone, the user-management ones from a delegated operator) keep
+    // their stored bits, clicked by mouse as a person does.
+    void aSaveKeepsTheBitsOfHiddenEntries_data() {
+        QTest::addColumn<bool>("delegated");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("saved");
+        // Object 1: 1, 2 shown; 4, 8, 64 hidden by name; 16, 128, 256 hidden from a delegate.
+        QTest::newRow("administrator") << false << (1 | 2 | 4 | 8 | 32 | 64) << (4 | 8 | 64);
+        QTest::newRow("delegated operator")
+            << true << (1 | 4 | 16 | 128 | 256 | 512) << (4 | 16 | 128 | 256);
+    }
+    void aSaveKeepsTheBitsOfHiddenEntries() {
+        QFETCH(bool, delegated);
+        QFETCH(int, stored);
+        QFETCH(int, saved);
+        const int32_t bob = addStoredUser(u"bob"_s);
+        storeRights(*m_store, bob, stored);
+        int32_t operatorID = orb::kAdministratorId;
+        if (delegated) {
+            operatorID = addStoredUser(u"carol"_s);
+            storeRights(*m_store, operatorID, int32_t(orb::UserRight::AuthorizeUsers));
+        }
+        auto window = openList(operatorID);
+        clickItem(*window, positionOf(*window, u"bob"_s));
+        onDialog([](QDialog* shown) {
+            auto* dialog = qobject_cast<orb::frmWarrant*>(shown);
+            QVERIFY(dialog);
+            QTest::mouseClick(dialog->cmdAllClear, Qt::LeftButton);
+            QTest::mouseClick(dialog->cmdWarrant, Qt::LeftButton);
+            QVERIFY(!dialog->cmdWarrant->isEnabled());  // saved
+            QTest::mouseClick(dialog->cmdExit, Qt::LeftButton);
+        });
+        clickTool(*window, u"mnuWarrant"_s);
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.value(0).text));
+        orb::cUserMgr mgr;
+        const auto rows = orb::test::ReadRows(mgr.GetUserPurview(bob, 1), {u"FAccessMask"_s});
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(orb::CLng(rows[0].value(u"FAccessMask"_s)), saved);
+    }
+
     // The name, description and password boxes stand in one column in every language, each
     // after its label, and every label ends with the language's colon. A longer translation
     // is shown whole: the dialog widens rather than cut off the account-set box's text.

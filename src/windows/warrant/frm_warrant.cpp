@@ -30,8 +30,6 @@ constexpr int kEntryRole = Qt::UserRole;
 qint64 packEntry(int32_t purviewID, int32_t mask) {
     return (qint64(purviewID) << 32) | quint32(mask);
 }
-constexpr int32_t kAdministrator = 1;
-constexpr int32_t kSystemObject = 1;
 
 QString messageTitle() { return GetLangText(u"诺凡提示"_s); }
 
@@ -151,6 +149,7 @@ void frmWarrant::LoadPurviews() {
     const int32_t objectID = selectedObjectID();
     const RecordsetPtr entries = GetObjectService()->GetPurviews(objectID);
     m_treeTag = QString::number(objectID);
+    m_hiddenBits = 0;
     if (!entries) {
         return;
     }
@@ -164,6 +163,7 @@ void frmWarrant::LoadPurviews() {
         const int32_t parentID = CLng(entries->fields(u"FParentPurviewID"_s));
         const QString name = CStr(entries->fields(u"FName"_s));
         if (IsHiddenEntry(entryObject, purviewID, parentID, name)) {
+            m_hiddenBits |= CLng(entries->fields(u"FAccessMask"_s));
             continue;
         }
         QTreeWidgetItem* node = nullptr;
@@ -275,15 +275,13 @@ int32_t frmWarrant::GetAccessMask() {
             add(NodeTag(node));
         }
     }
-    if (CurrentUserID() != kAdministrator && m_treeTag == QString::number(kSystemObject) &&
-        (lStoredMask & 16)) {
-        add(16);
-        if (lStoredMask & 128) {
-            add(128);
-        }
-        if (lStoredMask & 256) {
-            add(256);
-        }
+    // The entries this dialog does not show keep their stored bits (the user-management
+    // entries for any operator but the administrator, those of other editions): each
+    // missing bit is added once.
+    const int32_t shown = int32_t(sum);
+    const int32_t kept = MaskKeepingHiddenBits(shown, lStoredMask, m_hiddenBits) & ~shown;
+    if (kept != 0) {
+        add(kept);
     }
     return int32_t(sum);
 }

@@ -36,6 +36,8 @@ public:
 
     // The grant the service held for this user on the object the tree shows; 0 for none.
     int32_t lStoredMask = 0;
+    // The bits of the object's entries the dialog does not show; a save keeps them as stored.
+    int32_t m_hiddenBits = 0;
 
     void LoadObjects();
     void LoadPurviews();
