@@ -3,7 +3,7 @@
 
 #include "automation/object_factory.h"
 #include "component/component_state.h"
-#include "component/hidden_entries.h"
+#include "component/grant_rules.h"
 #include "component/prog_ids.h"
 #include "component/row_version.h"
 #include "host/command_support.h"
@@ -15,28 +15,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace orb::host {
 
 namespace {
-
-struct Entry {
-    int32_t id = 0;
-    int32_t parent = 0;
-    QString name;
-    int32_t mask = 0;
-    bool hidden = false;
-};
-
-// The object's entries, parents before children, each marked hidden or not for this
-// edition and this operator.
-QList<Entry> entriesOf(int32_t objectID) {
-    QList<Entry> entries;
-    const RecordsetPtr rows = GetObjectService()->GetPurviews(objectID);
-    for (; rows && !rows->isEOF(); rows->movenext()) {
-        Entry entry{CLng(rows->fields(u"FPurviewID"_s)), CLng(rows->fields(u"FParentPurviewID"_s)),
-                    CStr(rows->fields(u"FName"_s)), CLng(rows->fields(u"FAccessMask"_s))};
-        entry.hidden = IsHiddenEntry(objectID, entry.id, entry.parent, entry.name);
-        entries.append(entry);
-    }
-    return entries;
-}
 
 QList<int32_t> objectIDs() {
     QList<int32_t> ids;
@@ -65,16 +43,6 @@ QMap<int32_t, StoredGrant> grantsOf(UserMgrClient& mgr, int32_t userID, int32_t 
     return grants;
 }
 
-int32_t bitsOf(const QList<Entry>& entries, bool hidden) {
-    int32_t bits = 0;
-    for (const Entry& entry : entries) {
-        if (entry.hidden == hidden) {
-            bits |= entry.mask;
-        }
-    }
-    return bits;
-}
-
 // Saves a grant as the permission dialog does, from the version that was read: a grant
 // changed meanwhile is refused, not overwritten.
 void save(int32_t userID, int32_t objectID, int32_t ledger, int32_t mask, int16_t acctAuth,
@@ -95,10 +63,10 @@ void save(int32_t userID, int32_t objectID, int32_t ledger, int32_t mask, int16_
     }
 }
 
-const Entry& namedEntry(const QList<Entry>& entries, const QString& given, int32_t objectID) {
+const PermissionEntry& namedEntry(const GrantRules& rules, const QString& given, int32_t objectID) {
     bool isNumber = false;
     const int32_t id = given.toInt(&isNumber);
-    for (const Entry& entry : entries) {
+    for (const PermissionEntry& entry : rules.entries()) {
         if ((isNumber && entry.id == id) || entry.name == given) {
             if (entry.hidden) {
                 throw CommandRefused{
@@ -115,54 +83,6 @@ const Entry& namedEntry(const QList<Entry>& entries, const QString& given, int32
             .arg(given)};
 }
 
-// The entries checked for a mask, as the dialog shows it: every bit of the entry's own.
-QSet<int32_t> checkedFor(const QList<Entry>& entries, int32_t mask) {
-    QSet<int32_t> checked;
-    for (const Entry& entry : entries) {
-        if (!entry.hidden && (mask & entry.mask) == entry.mask) {
-            checked.insert(entry.id);
-        }
-    }
-    return checked;
-}
-
-// Checking or clearing one entry as a click does: its sub-entries follow; a parent is
-// checked with a child, and cleared with its last checked one.
-void setChecked(const QList<Entry>& entries, QSet<int32_t>& checked, const Entry& entry, bool on) {
-    const auto apply = [&](int32_t id) {
-        on ? void(checked.insert(id)) : void(checked.remove(id));
-    };
-    apply(entry.id);
-    for (const Entry& child : entries) {
-        if (child.parent == entry.id && !child.hidden) {
-            apply(child.id);
-        }
-    }
-    if (entry.parent == 0) {
-        return;
-    }
-    if (on) {
-        checked.insert(entry.parent);
-        return;
-    }
-    for (const Entry& sibling : entries) {
-        if (sibling.parent == entry.parent && checked.contains(sibling.id)) {
-            return;
-        }
-    }
-    checked.remove(entry.parent);
-}
-
-int32_t maskOf(const QList<Entry>& entries, const QSet<int32_t>& checked) {
-    int32_t mask = 0;
-    for (const Entry& entry : entries) {
-        if (checked.contains(entry.id)) {
-            mask |= entry.mask;
-        }
-    }
-    return mask;
-}
-
 }  // namespace
 
 int RunGrant(const HostOptions& options, CommandSession& session) {
@@ -174,38 +94,36 @@ int RunGrant(const HostOptions& options, CommandSession& session) {
         throw CommandRefused{u"no permission object %1; nothing was saved"_s.arg(objectID)};
     }
     const int32_t ledger = options.ledger.value_or(0);
-    const QList<Entry> entries = entriesOf(objectID);
+    const GrantRules rules = GrantRules::ForObject(objectID);
     const StoredGrant stored = grantsOf(mgr, user.id, objectID).value(ledger);
-    const int32_t hiddenBits = bitsOf(entries, true);
-    const int32_t shownBits = bitsOf(entries, false);
+    const int32_t hiddenBits = rules.hiddenBits();
 
-    int32_t shown = 0;
+    int32_t mask = 0;
     if (options.mask) {
         const int32_t wanted = *options.mask;
-        if (wanted < 0 || (wanted & ~(shownBits | hiddenBits)) != 0) {
-            throw CommandRefused{
-                u"the mask %1 has bits no entry of object %2 has (its entries' bits: %3); "
-                u"nothing was saved"_s.arg(wanted)
-                    .arg(objectID)
-                    .arg(shownBits | hiddenBits)};
-        }
-        if ((wanted & hiddenBits) != (stored.mask & hiddenBits)) {
+        if (const auto problem = rules.checkMask(wanted, stored.mask)) {
+            if (*problem == MaskProblem::UnknownBits) {
+                throw CommandRefused{
+                    u"the mask %1 has bits no entry of object %2 has (its entries' bits: %3); "
+                    u"nothing was saved"_s.arg(wanted)
+                        .arg(objectID)
+                        .arg(rules.shownBits() | hiddenBits)};
+            }
             throw CommandRefused{
                 u"the mask %1 changes entries not shown in this edition or to this operator "
                 u"(bits %2 are kept as stored: %3); nothing was saved"_s.arg(wanted)
                     .arg(hiddenBits)
                     .arg(stored.mask & hiddenBits)};
         }
-        shown = wanted & shownBits;
+        mask = wanted;
     } else {
-        QSet<int32_t> checked = checkedFor(entries, stored.mask);
+        QSet<int32_t> checked = rules.checkedFor(stored.mask);
         const bool on = !options.allow.isEmpty();
         for (const QString& given : on ? options.allow : options.deny) {
-            setChecked(entries, checked, namedEntry(entries, given.trimmed(), objectID), on);
+            rules.setChecked(checked, namedEntry(rules, given.trimmed(), objectID).id, on);
         }
-        shown = maskOf(entries, checked);
+        mask = rules.maskToSave(checked, stored.mask);
     }
-    const int32_t mask = MaskKeepingHiddenBits(shown, stored.mask, hiddenBits);
     save(user.id, objectID, ledger, mask, stored.acctAuth, stored.version, user.name);
     session.out << u"user '%1' on object %2 (ledger %3): mask %4 -> %5\n"_s.arg(user.name)
                        .arg(objectID)
@@ -234,7 +152,7 @@ int RunCopyGrants(const HostOptions& options, CommandSession& session) {
     }
     int saved = 0;
     for (const int32_t objectID : objects) {
-        const int32_t hiddenBits = bitsOf(entriesOf(objectID), true);
+        const int32_t hiddenBits = GrantRules::ForObject(objectID).hiddenBits();
         const QMap<int32_t, StoredGrant> source = grantsOf(mgr, from.id, objectID);
         const QMap<int32_t, StoredGrant> target = grantsOf(mgr, to.id, objectID);
         QList<int32_t> ledgers = source.keys() + target.keys();
@@ -245,7 +163,7 @@ int RunCopyGrants(const HostOptions& options, CommandSession& session) {
             const StoredGrant kept = target.value(ledger);
             // What the dialog would let be copied: the shown entries; the hidden ones stay
             // the receiving user's own.
-            const int32_t mask = (given.mask & ~hiddenBits) | (kept.mask & hiddenBits);
+            const int32_t mask = MaskKeepingHiddenBits(given.mask, kept.mask, hiddenBits);
             if (target.contains(ledger) && mask == kept.mask && given.acctAuth == kept.acctAuth) {
                 continue;
             }

@@ -7,7 +7,7 @@
 
 #include "automation/object_factory.h"
 #include "component/component_state.h"
-#include "component/hidden_entries.h"
+#include "component/grant_rules.h"
 #include "component/prog_ids.h"
 #include "component/row_version.h"
 #include "i18n/language.h"
@@ -29,6 +29,10 @@ constexpr int kEntryRole = Qt::UserRole;
 
 qint64 packEntry(int32_t purviewID, int32_t mask) {
     return (qint64(purviewID) << 32) | quint32(mask);
+}
+
+int32_t entryID(const QTreeWidgetItem* node) {
+    return int32_t(node->data(0, kEntryRole).toLongLong() >> 32);
 }
 
 QString messageTitle() { return GetLangText(u"诺凡提示"_s); }
@@ -88,11 +92,10 @@ void frmWarrant::createControls() {
     setTabOrder(cmdAllClear, cmdExit);
 
     connect(cboObjects, &QComboBox::currentIndexChanged, this, [this] { cboObjects_Click(); });
-    connect(tvPurviews, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* node) {
-        if (!m_settingChecks) {
-            tvPurviews_NodeCheck(node);
-        }
-    });
+    // Checks set by code are set with the model's signals blocked: only a person's click
+    // arrives here.
+    connect(tvPurviews, &QTreeWidget::itemChanged, this,
+            [this](QTreeWidgetItem* node) { tvPurviews_NodeCheck(node); });
     connect(cmdWarrant, &QPushButton::clicked, this, &frmWarrant::cmdWarrant_Click);
     connect(cmdAllSelect, &QPushButton::clicked, this, &frmWarrant::cmdAllSelect_Click);
     connect(cmdAllClear, &QPushButton::clicked, this, &frmWarrant::cmdAllClear_Click);
@@ -149,21 +152,27 @@ void frmWarrant::LoadPurviews() {
     const int32_t objectID = selectedObjectID();
     const RecordsetPtr entries = GetObjectService()->GetPurviews(objectID);
     m_treeTag = QString::number(objectID);
-    m_hiddenBits = 0;
+    m_rules = GrantRules({});
     if (!entries) {
         return;
     }
     // The tree is built apart from the view and shown in one step, so ten thousand entries
     // cost one update, not one each. What was built before a failure is shown all the same.
     QList<QTreeWidgetItem*> topLevel;
-    const auto show = qScopeGuard([&] { tvPurviews->addTopLevelItems(topLevel); });
+    QList<PermissionEntry> listed;
+    const auto show = qScopeGuard([&] {
+        tvPurviews->addTopLevelItems(topLevel);
+        m_rules = GrantRules(std::move(listed));
+    });
     for (; !entries->isEOF(); entries->movenext()) {
         const int32_t entryObject = CLng(entries->fields(u"FObjectID"_s));
         const int32_t purviewID = CLng(entries->fields(u"FPurviewID"_s));
         const int32_t parentID = CLng(entries->fields(u"FParentPurviewID"_s));
         const QString name = CStr(entries->fields(u"FName"_s));
-        if (IsHiddenEntry(entryObject, purviewID, parentID, name)) {
-            m_hiddenBits |= CLng(entries->fields(u"FAccessMask"_s));
+        const int32_t mask = CLng(entries->fields(u"FAccessMask"_s));
+        const bool hidden = IsHiddenEntry(entryObject, purviewID, parentID, name);
+        listed.append({purviewID, parentID, name, mask, hidden});
+        if (hidden) {
             continue;
         }
         QTreeWidgetItem* node = nullptr;
@@ -178,7 +187,7 @@ void frmWarrant::LoadPurviews() {
             node = new QTreeWidgetItem(parent);
         }
         node->setText(0, GetLangText(name));
-        node->setData(0, kEntryRole, packEntry(purviewID, CLng(entries->fields(u"FAccessMask"_s))));
+        node->setData(0, kEntryRole, packEntry(purviewID, mask));
         node->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         node->setCheckState(0, Qt::Unchecked);
         m_nodes.append(node);
@@ -201,16 +210,9 @@ void frmWarrant::LoadUserPurview() {
     m_grantVersion = grant ? std::optional<int32_t>(0) : std::nullopt;
 }
 
-void frmWarrant::setCheck(QTreeWidgetItem* node, bool checked) {
-    const QScopedValueRollback byCode(m_settingChecks, true);
-    node->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
-}
-
 void frmWarrant::ShowAccessMask(int32_t mask) {
-    setChecks([mask](const QTreeWidgetItem* node) {
-        const int32_t tag = NodeTag(node);
-        return (tag & mask) == tag;
-    });
+    const QSet<int32_t> checked = m_rules.checkedFor(mask);
+    setChecks([&checked](const QTreeWidgetItem* node) { return checked.contains(entryID(node)); });
 }
 
 void frmWarrant::setSelectd(bool bFlag) {
@@ -240,24 +242,15 @@ void frmWarrant::cmdAllClear_Click() {
 
 void frmWarrant::tvPurviews_NodeCheck(QTreeWidgetItem* node) {
     cmdWarrant->setEnabled(true);
-    const bool checked = node->checkState(0) == Qt::Checked;
-    for (int i = 0; i < node->childCount(); ++i) {
-        setCheck(node->child(i), checked);
-    }
-    QTreeWidgetItem* parent = node->parent();
-    if (!parent) {
-        return;
-    }
-    if (checked) {
-        setCheck(parent, true);
-        return;
-    }
-    for (int i = 0; i < parent->childCount(); ++i) {
-        if (parent->child(i)->checkState(0) == Qt::Checked) {
-            return;
+    // The click's consequences for the other entries are the grant rules'; the tree shows them.
+    QSet<int32_t> checked;
+    for (const QTreeWidgetItem* each : std::as_const(m_nodes)) {
+        if (each->checkState(0) == Qt::Checked) {
+            checked.insert(entryID(each));
         }
     }
-    setCheck(parent, false);
+    m_rules.setChecked(checked, entryID(node), node->checkState(0) == Qt::Checked);
+    setChecks([&checked](const QTreeWidgetItem* each) { return checked.contains(entryID(each)); });
 }
 
 int32_t frmWarrant::GetAccessMask() {
@@ -279,7 +272,7 @@ int32_t frmWarrant::GetAccessMask() {
     // entries for any operator but the administrator, those of other editions): each
     // missing bit is added once.
     const int32_t shown = int32_t(sum);
-    const int32_t kept = MaskKeepingHiddenBits(shown, lStoredMask, m_hiddenBits) & ~shown;
+    const int32_t kept = MaskKeepingHiddenBits(shown, lStoredMask, m_rules.hiddenBits()) & ~shown;
     if (kept != 0) {
         add(kept);
     }
@@ -379,7 +372,7 @@ QTreeWidgetItem* frmWarrant::Node(const QString& key) const {
 }
 
 QString frmWarrant::NodeKey(const QTreeWidgetItem* node) {
-    return u"P"_s + QString::number(node->data(0, kEntryRole).toLongLong() >> 32);
+    return u"P"_s + QString::number(entryID(node));
 }
 
 int32_t frmWarrant::NodeTag(const QTreeWidgetItem* node) {

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "component/grant_rules.h"
 #include "windows/common/dialog_values.h"
 
 namespace orb {
@@ -36,8 +37,8 @@ public:
 
     // The grant the service held for this user on the object the tree shows; 0 for none.
     int32_t lStoredMask = 0;
-    // The bits of the object's entries the dialog does not show; a save keeps them as stored.
-    int32_t m_hiddenBits = 0;
+    // The shown object's entries, hidden ones included: what a click does, what a save keeps.
+    GrantRules m_rules{{}};
 
     void LoadObjects();
     void LoadPurviews();
@@ -72,7 +73,6 @@ protected:
 private:
     int32_t selectedObjectID() const;
     void clearTree();
-    void setCheck(QTreeWidgetItem* node, bool checked);
     void setChecks(const std::function<bool(const QTreeWidgetItem*)>& checked);
     bool askToSave();
     void reportFailure(const QString& message);
@@ -82,7 +82,6 @@ private:
     QString m_treeTag;
     // The version of the grant shown (0: there was none), when the service keeps versions.
     std::optional<int32_t> m_grantVersion;
-    bool m_settingChecks = false;  // checks set by code raise no check event
     bool m_opening = false;
 };
 
