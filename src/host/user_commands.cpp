@@ -16,9 +16,6 @@ namespace orb::host {
 
 namespace {
 
-constexpr int kNameLimit = 30;
-constexpr int kDescriptionLimit = 100;
-
 // The users as one JSON array, one user object to a line, members in a fixed order (the
 // order QJsonDocument sorts them in), handed to the stream a chunk at a time. Each field is
 // written straight from the row, with the values ReadUserRow() would give.
@@ -85,15 +82,15 @@ void checkTypedName(const QString& name) {
                     .arg(c)};
         }
     }
-    if (name.size() > kNameLimit || TextByteLength(name) > kNameLimit) {
-        throw CommandRefused{u"the user name is longer than %1 bytes"_s.arg(kNameLimit)};
+    if (name.size() > kTypedNameLimit || TextByteLength(name) > kTypedNameLimit) {
+        throw CommandRefused{u"the user name is longer than %1 bytes"_s.arg(kTypedNameLimit)};
     }
 }
 
 void checkDescription(const std::optional<QString>& description) {
-    if (description && description->size() > kDescriptionLimit) {
+    if (description && description->size() > kTypedDescriptionLimit) {
         throw CommandRefused{
-            u"the description is longer than %1 characters"_s.arg(kDescriptionLimit)};
+            u"the description is longer than %1 characters"_s.arg(kTypedDescriptionLimit)};
     }
 }
 

@@ -46,8 +46,9 @@ static_assert(int(StoreError::Failure) >= kServiceErrorFirst &&
 // What NewUser and UpdateUser answer belongs to the service contract.
 using orb::SaveResult;
 
-// The longest name the store keeps, in UTF-16 code units: far beyond what anybody types,
-// and short enough for every engine's unique index on names.
-inline constexpr int kNameLimit = 256;
+// The longest name the store keeps, in UTF-16 code units: far beyond what anybody types (the
+// typing limits are kTypedNameLimit and its kin in text/input_rules.h), and short enough for
+// every engine's unique index on names.
+inline constexpr int kStoredNameLimit = 256;
 
 }  // namespace orb::store

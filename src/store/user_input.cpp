@@ -95,7 +95,7 @@ SaveResult ReadNewUser(const NamedValues& values, NewUserRequest& request) {
         case NameProblem::None:
             break;
     }
-    if (name->size() > kNameLimit) {
+    if (name->size() > kStoredNameLimit) {
         return SaveResult::NameTooLong;
     }
     const auto type = quotedText(values, u"FType"_s);

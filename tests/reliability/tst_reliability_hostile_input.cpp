@@ -134,10 +134,10 @@ void TestReliabilityHostileInput::hostileTextIsStoredExactlyOrRefusedAndNothingE
     row("spaces only", literal(u"   "_s), plain, int(SaveResult::EmptyName), kStored);
     row("another user's name in capitals", literal(u" ADMIN "_s), plain, int(SaveResult::NameInUse),
         kStored);
-    row("name at the length limit", literal(QString(orb::store::kNameLimit, u'n')), plain, kStored,
-        kStored);
-    row("name beyond the length limit", literal(QString(orb::store::kNameLimit + 1, u'n')), plain,
-        int(SaveResult::NameTooLong), kStored);
+    row("name at the length limit", literal(QString(orb::store::kStoredNameLimit, u'n')), plain,
+        kStored, kStored);
+    row("name beyond the length limit", literal(QString(orb::store::kStoredNameLimit + 1, u'n')),
+        plain, int(SaveResult::NameTooLong), kStored);
     row("very long name", literal(QString(100'000, u'n')), plain, int(SaveResult::NameTooLong),
         kStored);
     row("very long description", literal(u"long"_s), literal(QString(100'000, u'd')), kStored,

@@ -32,11 +32,6 @@ namespace orb {
 
 namespace {
 
-constexpr int kNameLimit = 30;
-constexpr int kDescriptionLimit = 100;
-constexpr int kPasswordLimit = 15;
-constexpr int32_t kAdministrator = kAdministratorId;
-
 // A user's rights over users: the grant on object 1 for account set 0, which the service
 // answers first.
 int32_t userRightsMask(int32_t userID) {
@@ -116,7 +111,7 @@ void frmUserInfo::createControls() {
     lblUserNam->setProperty("autoSize", true);  // sized to its text, also when translated
     lblUserNam->adjustSize();
     txtUserName = place(new QLineEdit(this), u"txtUserName"_s, TwipsRect(1320, 120, 3375, 300));
-    txtUserName->setMaxLength(kNameLimit);
+    txtUserName->setMaxLength(kTypedNameLimit);
     chkForbidden =
         place(new QCheckBox(u"禁用"_s, this), u"chkForbidden"_s, TwipsRect(4920, 120, 1095, 255));
     lblDescription =
@@ -125,7 +120,7 @@ void frmUserInfo::createControls() {
     lblDescription->adjustSize();
     txtDescription =
         place(new MultiLineTextBox(this), u"txtDescription"_s, TwipsRect(1320, 600, 3375, 1215));
-    txtDescription->setMaxLength(kDescriptionLimit);
+    txtDescription->setMaxLength(kTypedDescriptionLimit);
     chkAcctWarrant = place(new QCheckBox(u"账套授权"_s, this), u"chkAcctWarrant"_s,
                            TwipsRect(4920, 550, 1695, 375));
     chkAcctWarrant->setEnabled(false);
@@ -141,8 +136,8 @@ void frmUserInfo::createControls() {
         place(new QLineEdit(framLogin), u"txtPassword"_s, TwipsRect(1200, 600, 3375, 300));
     txtPassword->setEchoMode(QLineEdit::Password);
     txtPassword->setStyleSheet(u"lineedit-password-character: 42"_s);  // "*"
-    txtPassword->setMaxLength(kPasswordLimit);
-    txtPassword->setText(QString(kPasswordLimit, u' '));
+    txtPassword->setMaxLength(kTypedPasswordLimit);
+    txtPassword->setText(QString(kTypedPasswordLimit, u' '));
     optWarrant[1] = place(new QRadioButton(u"动态密码锁认证方式"_s, framLogin), u"optWarrant(1)"_s,
                           TwipsRect(240, 960, 4575, 375));
     optWarrant[2] = place(new QRadioButton(u"智能钥匙认证方式"_s, framLogin), u"optWarrant(2)"_s,
@@ -221,14 +216,14 @@ void frmUserInfo::Form_Load() {
 
 void frmUserInfo::protectCredentials() {
     const int32_t operatorID = CurrentUserID();
-    if (operatorID == kAdministrator || operatorID == lUserID ||
+    if (operatorID == kAdministratorId || operatorID == lUserID ||
         MayChangeCredentials(operatorID, userRightsMask(operatorID), lUserID,
                              userRightsMask(lUserID))) {
         return;
     }
     // The service would refuse the change: the boxes say so before anything is typed.
     const QString why =
-        lUserID == kAdministrator
+        lUserID == kAdministratorId
             ? GetLangText(u"只有系统管理员本人可以更改其密码和登录方式"_s)
             : GetLangText(u"该用户拥有您没有的用户权限，您不能更改其密码和登录方式"_s);
     txtPassword->setEnabled(false);
@@ -247,7 +242,7 @@ void frmUserInfo::protectCredentials() {
 void frmUserInfo::FillUserInfo() {
     int32_t userID = lUserID;
     const RecordsetPtr user = GetUserService()->GetUsers(userID);
-    chkForbidden->setEnabled(lUserID != kAdministrator);
+    chkForbidden->setEnabled(lUserID != kAdministratorId);
     if (!user) {
         throw AutomationError(ErrorNumber::ObjectNotSet);
     }
@@ -257,7 +252,7 @@ void frmUserInfo::FillUserInfo() {
     txtUserName->setText(CStr(user->fields(u"FName"_s)));
     m_storedDescription = CStr(user->fields(u"FDescription"_s));
     m_shownDescription =
-        lUserID == kAdministrator ? GetLangText(m_storedDescription) : m_storedDescription;
+        lUserID == kAdministratorId ? GetLangText(m_storedDescription) : m_storedDescription;
     txtDescription->SetText(m_shownDescription);
     chkForbidden->setCheckState(CBool(user->fields(u"FForbidden"_s)) ? Qt::Checked : Qt::Unchecked);
     const int16_t method = CInt(user->fields(u"FSafeMode"_s));
@@ -358,11 +353,11 @@ void frmUserInfo::filterTyping(QWidget*, const QString& text, int limit, int16_t
 }
 
 void frmUserInfo::txtUserName_KeyPress(int16_t& KeyAscii) {
-    filterTyping(txtUserName, txtUserName->text(), kNameLimit, KeyAscii);
+    filterTyping(txtUserName, txtUserName->text(), kTypedNameLimit, KeyAscii);
 }
 
 void frmUserInfo::txtDescription_KeyPress(int16_t& KeyAscii) {
-    filterTyping(txtDescription, txtDescription->Text(), kDescriptionLimit, KeyAscii);
+    filterTyping(txtDescription, txtDescription->Text(), kTypedDescriptionLimit, KeyAscii);
 }
 
 int frmUserInfo::selectedLoginMethod() const {

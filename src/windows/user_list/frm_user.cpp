@@ -15,6 +15,7 @@
 #include "component/component_state.h"
 #include "component/cusermgr.h"
 #include "component/prog_ids.h"
+#include "component/user_rights.h"
 #include "i18n/language.h"
 #include "text/space_trim.h"
 #include "windows/common/command_bar.h"
@@ -30,9 +31,6 @@ namespace orb {
 namespace {
 
 constexpr int32_t kHelpTopic = 380007;
-constexpr int32_t kAdministrator = 1;
-constexpr int32_t kManageUsers = 0x80;
-constexpr int32_t kAuthorizeUsers = 0x100;
 const QStringList kUserTools{u"mnuAdd"_s, u"mnuProperties"_s, u"mnuDelete"_s, u"mnuWarrant"_s};
 
 QString messageTitle() { return GetLangText(u"诺凡提示"_s); }
@@ -251,7 +249,7 @@ void frmUser::LoadUserList(const QString& nameToSelect) {
             const int32_t id = CLng(users->fields(u"FUserID"_s));
             const QString name = CStr(users->fields(u"FName"_s));
             QString description = CStr(users->fields(u"FDescription"_s));
-            if (id == kAdministrator) {
+            if (id == kAdministratorId) {
                 description = GetLangText(description);
             }
             if (trimmedEquals(name, nameToSelect)) {
@@ -269,13 +267,14 @@ void frmUser::LoadUserList(const QString& nameToSelect) {
 }
 
 void frmUser::setPermissions(int32_t currentUser, cUserMgr& mgr) {
-    if (currentUser == kAdministrator) {
+    if (currentUser == kAdministratorId) {
         for (const QString& tool : kUserTools) {
             m_marks[tool] = 1;
         }
         return;
     }
-    const RecordsetPtr grant = mgr.GetUserPurview(currentUser, 1, 0);
+    const RecordsetPtr grant =
+        mgr.GetUserPurview(currentUser, kUserRightsObject, kUserRightsLedger);
     if (!grant || grant->isEOF()) {
         for (const QString& tool : kUserTools) {
             ABar->setToolEnabled(tool, false);
@@ -285,13 +284,13 @@ void frmUser::setPermissions(int32_t currentUser, cUserMgr& mgr) {
         return;
     }
     const int32_t mask = CLng(grant->fields(u"FAccessMask"_s));
-    const bool manage = (mask & kManageUsers) != 0;
+    const bool manage = HoldsRight(currentUser, mask, UserRight::ManageUsers);
     for (const QString& tool : {u"mnuAdd"_s, u"mnuProperties"_s, u"mnuDelete"_s}) {
         ABar->setToolEnabled(tool, manage);
     }
     m_marks[u"mnuProperties"_s] = manage ? 1 : 0;
     m_marks[u"mnuDelete"_s] = manage ? 1 : 0;
-    const bool authorize = (mask & kAuthorizeUsers) != 0;
+    const bool authorize = HoldsRight(currentUser, mask, UserRight::AuthorizeUsers);
     ABar->setToolEnabled(u"mnuWarrant"_s, authorize);
     m_marks[u"mnuWarrant"_s] = authorize ? 1 : 0;
 }
