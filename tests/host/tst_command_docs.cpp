@@ -86,6 +86,20 @@ private slots:
         }
     }
 
+    // The completion comes from the same table: every command is offered, and after each
+    // command every option it takes.
+    void bashCompletesEveryCommandAndOption() {
+        const QStringList commands = complete(u"orb-usermgr "_s);
+        for (const orb::host::CommandRow& command : orb::host::Commands()) {
+            QVERIFY2(commands.contains(command.name), qPrintable(command.name));
+            const QStringList options = complete(u"orb-usermgr "_s + command.name + u" --"_s);
+            for (const QString& option : command.options) {
+                QVERIFY2(options.contains(u"--"_s + option),
+                         qPrintable(command.name + u" --"_s + option));
+            }
+        }
+    }
+
     void bashCompletesCommandsOptionsAndValues_data() {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QStringList>("offered");
