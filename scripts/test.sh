@@ -33,6 +33,8 @@ run_suite() {
 }
 
 run_suite default
+# Every source of src/ through clang-tidy with the checks of .clang-tidy: a finding fails.
+bash scripts/tidy.sh build
 # The store's suites and the workstations' processes again through the pooler, where every
 # transaction may get another server connection.
 ORB_TEST_POSTGRES_URL=$ORB_TEST_PGBOUNCER_URL ORB_TEST_POSTGRES_POOLED=1 \

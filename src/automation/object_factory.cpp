@@ -34,9 +34,9 @@ QString keyOf(const QString& progId) { return progId.toCaseFolded(); }
 
 }  // namespace
 
-void ObjectFactoryRegistry::registerFactory(const QString& progId, ObjectFactory factory) {
+void ObjectFactoryRegistry::registerFactory(const QString& progId, const ObjectFactory& factory) {
     std::scoped_lock lock(registry().mutex);
-    registry().factories.insert(keyOf(progId), std::move(factory));
+    registry().factories.insert(keyOf(progId), factory);
 }
 
 void ObjectFactoryRegistry::unregisterFactory(const QString& progId) {

@@ -19,7 +19,7 @@ class ORB_AUTOMATION_EXPORT ObjectFactoryRegistry {
 public:
     // Registers or replaces the factory for a ProgID (compared case-insensitively, as the
     // system registry compares keys).
-    static void registerFactory(const QString& progId, ObjectFactory factory);
+    static void registerFactory(const QString& progId, const ObjectFactory& factory);
     static void unregisterFactory(const QString& progId);
     static bool isRegistered(const QString& progId);
 };

@@ -77,7 +77,7 @@ UserRow FindUser(UserMgrClient& mgr, const UserRef& user) {
 QString ReadPasswordFromStdin(QIODevice& in) {
     // The longest password the stored form takes is well under this in UTF-8; more is not a
     // password (a file or a device given by mistake) and is not read into memory.
-    constexpr qint64 kLongestInput = 64 * 1024;
+    constexpr qint64 kLongestInput = qint64(64) * 1024;
     QByteArray bytes;
     while (bytes.size() <= kLongestInput) {
         const QByteArray chunk = in.read(kLongestInput + 1 - bytes.size());

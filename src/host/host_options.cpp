@@ -90,7 +90,7 @@ QDateTime timeValue(const QCommandLineParser& parser, const QString& name) {
 }
 
 QString oneOf(const QCommandLineParser& parser, const QString& name, const QStringList& allowed) {
-    const QString value = parser.value(name);
+    QString value = parser.value(name);
     if (!allowed.contains(value)) {
         throw UsageError{u"--%1 is %2 or %3, not '%4'"_s.arg(
             name, allowed.first(allowed.size() - 1).join(u", "_s), allowed.last(), value)};

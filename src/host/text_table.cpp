@@ -150,7 +150,7 @@ void TableWriter::printLine(const QStringList& cells) {
         m_line.append(QStringView(cell).utf16(), std::size_t(cell.size()));
         if (i + 1 < cells.size()) {
             const int width = i < m_widths.size() ? m_widths.at(i) : 0;
-            m_line.append(std::size_t(std::max(width - DisplayWidth(cell), 0) + 2), u' ');
+            m_line.append(std::size_t(std::max(width - DisplayWidth(cell), 0)) + 2, u' ');
         }
     }
     m_line += u'\n';

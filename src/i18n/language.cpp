@@ -87,7 +87,7 @@ qsizetype leadingSpaces(const QString& text) {
 QString GetLangText(const QString& text) { return GetLangTextEx(text, 0, {}); }
 
 QString GetErrorText(const QString& description, const QString& code) {
-    const QString whole = GetLangTextEx(description, 0, code);
+    QString whole = GetLangTextEx(description, 0, code);
     const qsizetype colon = description.indexOf(u'：');
     if (whole != description || colon <= 0) {
         return whole;

@@ -9,12 +9,12 @@ using namespace Qt::Literals::StringLiterals;
 namespace orb {
 
 QString SettingsLangInfo::CurrentLanguage() {
-    if (const QString chosen = qEnvironmentVariable("ORB_LANG"); !chosen.isEmpty()) {
+    if (QString chosen = qEnvironmentVariable("ORB_LANG"); !chosen.isEmpty()) {
         return chosen;
     }
     if (const QString file = LocateSettingsFile(u"language.conf"_s); !file.isEmpty()) {
         const QSettings settings(file, QSettings::IniFormat);
-        if (const QString stated = settings.value(u"Language"_s).toString(); !stated.isEmpty()) {
+        if (QString stated = settings.value(u"Language"_s).toString(); !stated.isEmpty()) {
             return stated;
         }
     }

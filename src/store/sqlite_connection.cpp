@@ -279,7 +279,7 @@ QString fileOf(const QString& location) {
     }
     const QUrl url(location);
     const QString mode = QUrlQuery(url).queryItemValue(u"mode"_s);
-    const QString path = url.path(QUrl::FullyDecoded);
+    QString path = url.path(QUrl::FullyDecoded);
     if (mode == u"memory"_s || mode == u"ro"_s || path.isEmpty() || path == u":memory:"_s) {
         return QString();
     }

@@ -51,14 +51,12 @@ const StoreRecordset::Column& StoreRecordset::columnOf(const QString& name) cons
         return *known;
     }
     // Field names are matched as the object model matches names: case-insensitively.
-    const auto columns = std::views::iota(0, m_statement->columnCount());
-    const auto found = std::ranges::find_if(columns, [&](int column) {
-        return m_statement->columnName(column).compare(name, Qt::CaseInsensitive) == 0;
-    });
-    if (found != columns.end()) {
-        const bool isShort =
-            m_statement->columnName(*found).compare(u"FAcctID"_s, Qt::CaseInsensitive) == 0;
-        return m_columns.emplace_back(Column{name, *found, isShort});
+    for (int column = 0; column < m_statement->columnCount(); ++column) {
+        if (m_statement->columnName(column).compare(name, Qt::CaseInsensitive) == 0) {
+            const bool isShort =
+                m_statement->columnName(column).compare(u"FAcctID"_s, Qt::CaseInsensitive) == 0;
+            return m_columns.emplace_back(Column{name, column, isShort});
+        }
     }
     throw AutomationError(
         ErrorNumber::InvalidProcedureCall,

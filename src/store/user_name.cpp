@@ -104,7 +104,7 @@ QString NameKey(const QString& name) {
 }
 
 QString NameSkeleton(const QString& name) {
-    const QString key = NameKey(name);
+    QString key = NameKey(name);
     const USpoofChecker* checker = spoofChecker();
     if (!checker || key.isEmpty()) {
         return key;

@@ -30,7 +30,8 @@ CodeTable buildTable(CodePage codePage) {
     CodeTable table;
     table.fill(int16_t('?'));
     iconv_t converter = iconv_open(iconvName(codePage), "UTF-16LE");
-    if (converter == iconv_t(-1)) {
+    // (iconv_t)-1 is how iconv_open says it failed.
+    if (converter == iconv_t(-1)) {  // NOLINT(performance-no-int-to-ptr)
         for (int unit = 0; unit < 0x80; ++unit) {
             table[unit] = int16_t(unit);
         }

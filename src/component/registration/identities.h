@@ -19,6 +19,8 @@ inline constexpr QUuid LIBID_ORBUserMgr{0x78974bf6, 0xf006, 0x4a37, 0x9e, 0x4a, 
 inline constexpr QUuid CLSID_cUserMgr{0x9f4469a8, 0xc492, 0x4198, 0xb0, 0x01, 0x42,
                                       0x9d,       0x83,   0xcf,   0x75, 0x2f};
 // {099CDCAA-C2B8-4A44-986A-56F0F40095B6}
+// The interface is _cUserMgr, so its identifier's name has the double underscore.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
 inline constexpr QUuid IID__cUserMgr{0x099cdcaa, 0xc2b8, 0x4a44, 0x98, 0x6a, 0x56,
                                      0xf0,       0xf4,   0x00,   0x95, 0xb6};
 

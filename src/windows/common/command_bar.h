@@ -30,7 +30,7 @@ public:
     void addTool(int id, const QString& name, const QString& caption, const QString& tip,
                  const QIcon& icon = {});
     // Bands in display order; a tool band shows its tools' icons.
-    void addBand(const QString& band, BandKind kind);
+    void addBand(const QString& name, BandKind kind);
     // Adds a tool to a band with the caption and tip the band shows for it. In a menu band
     // the tool opens the pop-up band `dropDown`.
     void addBandTool(const QString& band, const QString& tool, const QString& caption,
@@ -53,10 +53,10 @@ public:
 
     QMenuBar* menuBand() const { return m_menuBar; }
     QToolBar* toolBand() const { return m_toolBar; }
-    QMenu* popupBand(const QString& band) const;
+    QMenu* popupBand(const QString& name) const;
 
     // Shows a pop-up band as a context menu at the pointer.
-    void showPopup(const QString& band);
+    void showPopup(const QString& name);
     // Lets the bar fire a shortcut: Alt and an access key opens the menu band's entry.
     // Answers whether the bar used the key.
     bool handleKey(int key, Qt::KeyboardModifiers modifiers);

@@ -29,7 +29,7 @@ protected:
 private:
     // How many more characters fit, with the selection about to be replaced.
     int room() const;
-    static int countedLength(const QString& text);
+    static int countedLength(const QString& plain);
 
     int m_maxLength = 0;  // 0: no limit
 };

@@ -172,12 +172,13 @@ void frmUser::ApplyWindowTexts() {
             more->setAccessibleName(GetLangText(u"更多工具"_s));
         }
     });
-    for (const auto& [tool, caption] :
+    for (const auto& toolCaption :
          {std::pair{u"mnuAdd"_s, u"新增"_s}, std::pair{u"mnuProperties"_s, u"属性"_s},
           std::pair{u"mnuDelete"_s, u"删除"_s}, std::pair{u"mnuWarrant"_s, u"授权"_s},
           std::pair{u"mnuUser"_s, u"用户"_s}, std::pair{u"mnuExit"_s, u"退出"_s},
           std::pair{u"mnuRefresh"_s, u"刷新"_s}}) {
-        applyStep([&] { ABar->setToolCaption(tool, GetLangText(caption)); });
+        applyStep(
+            [&] { ABar->setToolCaption(toolCaption.first, GetLangText(toolCaption.second)); });
     }
     const auto bandTexts = [&](const QString& band, const QString& tool, const QString& caption,
                                const QString& tip) {
