@@ -97,7 +97,9 @@ const QList<CommandRow>& Commands() {
          u"change the user's grant on one object, by the permission dialog's rules; needs bit "
          u"256 on object 1"_s,
          Operator,
-         RunGrant},
+         RunGrant,
+         kExitRefused,
+         CheckGrantOptions},
         {u"copy-grants"_s,
          TwoNames,
          {u"object"_s},
@@ -118,7 +120,9 @@ const QList<CommandRow>& Commands() {
          u"copy the whole store, ids and password hashes as they are, into an empty store of "
          u"either engine; needs bit 256 on object 1"_s,
          Operator,
-         RunCopyStore},
+         RunCopyStore,
+         kExitRefused,
+         CheckCopyStoreOptions},
         {u"backup"_s,
          File,
          {},

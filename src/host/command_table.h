@@ -39,6 +39,9 @@ enum class CommandNeeds {
 };
 
 using CommandHandler = int (*)(const HostOptions& options, CommandSession& session);
+// A command's own rules on its options, beyond which options it takes: one line saying what is
+// wrong, or the empty text when nothing is.
+using OptionCheck = QString (*)(const HostOptions& options);
 
 struct CommandRow {
     QString name;
@@ -48,6 +51,7 @@ struct CommandRow {
     CommandNeeds needs = CommandNeeds::Operator;
     CommandHandler handler = nullptr;
     int errorStatus = 1;  // the exit status of a refusal or an error
+    OptionCheck checkOptions = nullptr;
 };
 
 // Every option, the global ones first, each once.

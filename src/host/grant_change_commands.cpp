@@ -85,6 +85,18 @@ const PermissionEntry& namedEntry(const GrantRules& rules, const QString& given,
 
 }  // namespace
 
+QString CheckGrantOptions(const HostOptions& options) {
+    if (int(!options.allow.isEmpty()) + int(!options.deny.isEmpty()) +
+            int(options.mask.has_value()) !=
+        1) {
+        return u"grant needs one of --allow, --deny or --mask"_s;
+    }
+    if (!options.objectID) {
+        return u"grant needs --object ID"_s;
+    }
+    return {};
+}
+
 int RunGrant(const HostOptions& options, CommandSession& session) {
     RequireRight(session.operatorUser(), OperatorRight::AuthorizeUsers);
     UserMgrClient& mgr = session.component();

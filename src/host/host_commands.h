@@ -53,7 +53,10 @@ int RunUpdateDb(const HostOptions& options, CommandSession& session);
 int RunBackup(const HostOptions& options, CommandSession& session);
 int RunAudit(const HostOptions& options, CommandSession& session);
 int RunCopyStore(const HostOptions& options, CommandSession& session);
+QString CheckCopyStoreOptions(const HostOptions& options);
+// grant_change_commands.cpp
 int RunGrant(const HostOptions& options, CommandSession& session);
+QString CheckGrantOptions(const HostOptions& options);
 int RunCopyGrants(const HostOptions& options, CommandSession& session);
 // password_commands.cpp
 int RunVerifyPassword(const HostOptions& options, CommandSession& session);

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include "host/command_table.h"
+#include "host/window_commands.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -217,20 +218,7 @@ HostOptions readOptions(const QStringList& arguments) {
                 u"--ledger is an account set from -32768 to 32767, not %1"_s.arg(*options.ledger)};
         }
     }
-    if (options.command == u"grant"_s) {
-        if (int(!options.allow.isEmpty()) + int(!options.deny.isEmpty()) +
-                int(options.mask.has_value()) !=
-            1) {
-            throw UsageError{u"grant needs one of --allow, --deny or --mask"_s};
-        }
-        if (!parser.isSet(u"object"_s)) {
-            throw UsageError{u"grant needs --object ID"_s};
-        }
-    }
     options.copyTarget = parser.value(u"to"_s);
-    if (options.command == u"copy-store"_s && options.copyTarget.isEmpty()) {
-        throw UsageError{u"copy-store needs --to PATH|URL"_s};
-    }
     if (parser.isSet(u"target"_s)) {
         options.target = parser.value(u"target"_s);
     }
@@ -248,9 +236,11 @@ HostOptions readOptions(const QStringList& arguments) {
     options.select = parser.value(u"select"_s);
 
     checkArguments(command, options);
-    if (!command && options.screenshot.isEmpty() &&
-        (!options.dialog.isEmpty() || !options.select.isEmpty() || options.objectID)) {
-        throw UsageError{u"--dialog, --select and --object go with --screenshot"_s};
+    const QString wrong = command == nullptr      ? CheckWindowOptions(options)
+                          : command->checkOptions ? command->checkOptions(options)
+                                                  : QString();
+    if (!wrong.isEmpty()) {
+        throw UsageError{wrong};
     }
     return options;
 }

@@ -7,7 +7,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace orb::host {
 
 QString DisplayedDescription(int32_t id, const QString& description) {
-    return id == 1 ? GetLangText(description) : description;
+    return id == kAdministratorId ? GetLangText(description) : description;
 }
 
 QString DisplayedDescription(const UserRow& user) {

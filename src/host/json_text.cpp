@@ -112,6 +112,33 @@ void AppendJsonText(JsonBuffer& out, const Variant& value) {
     }
 }
 
+JsonArrayWriter::JsonArrayWriter(QTextStream& out) : m_out(out) { m_chunk.append('['); }
+
+void JsonArrayWriter::beginObject() {
+    if (!m_firstObject) {
+        m_chunk.append(",\n");
+    }
+    m_firstObject = false;
+    m_firstMember = true;
+    m_chunk.append('{');
+}
+
+void JsonArrayWriter::endObject() {
+    constexpr qsizetype kChunk = 1 << 16;
+    m_chunk.append('}');
+    if (m_chunk.size() >= kChunk) {
+        WriteUtf8(m_out, m_chunk.bytes());
+        m_chunk.clear();  // keeps its buffer
+    }
+}
+
+void JsonArrayWriter::finish() {
+    m_chunk.append("]\n");
+    WriteUtf8(m_out, m_chunk.bytes());
+    m_chunk.clear();
+    m_out.flush();
+}
+
 void WriteUtf8(QTextStream& out, QByteArrayView text) {
     if (QIODevice* device = out.device()) {
         out.flush();

@@ -54,6 +54,42 @@ void AppendJsonValue(JsonBuffer& out, const Variant& value);
 // A field's value as text (CStr's), a JSON string; Null raises as CStr does.
 void AppendJsonText(JsonBuffer& out, const Variant& value);
 
+// A JSON array of objects written as it goes, one object to a line, handed to the stream a
+// chunk at a time: a listing of any length is written in the same memory.
+//     JsonArrayWriter json(out);
+//     json.beginObject();
+//     AppendJsonNumber(json.member("FUserID"), id);
+//     json.endObject();
+//     json.finish();
+class JsonArrayWriter {
+public:
+    explicit JsonArrayWriter(QTextStream& out);
+
+    void beginObject();
+    // Writes the member's name (a literal, which needs no escaping); the value is then
+    // appended to the buffer answered.
+    template <std::size_t N>
+    JsonBuffer& member(const char (&name)[N]) {
+        if (!m_firstMember) {
+            m_chunk.append(',');
+        }
+        m_firstMember = false;
+        m_chunk.append('"');
+        m_chunk.append(name);
+        m_chunk.append("\":");
+        return m_chunk;
+    }
+    void endObject();
+    // Closes the array and flushes the stream.
+    void finish();
+
+private:
+    QTextStream& m_out;
+    JsonBuffer m_chunk;
+    bool m_firstObject = true;
+    bool m_firstMember = true;
+};
+
 // Hands UTF-8 text to the stream: straight to its device when it has one (after what the
 // stream holds), else as text.
 void WriteUtf8(QTextStream& out, QByteArrayView text);

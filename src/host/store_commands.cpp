@@ -42,11 +42,15 @@ int RunBackup(const HostOptions& options, CommandSession& session) {
     const QString target = options.arguments.at(0);
     const store::BackupResult copied = store::BackupSqliteStore(location, target);
     store::RecordStoreAction(
-        location, u"backup"_s,
+        location, session.operatorUser().id, u"backup"_s,
         QJsonObject{{u"to"_s, QFileInfo(target).absoluteFilePath()}, {u"bytes"_s, copied.bytes}});
     session.out << u"backed up %1 to %2 (%3 bytes)\n"_s.arg(location, target,
                                                             QString::number(copied.bytes));
     return kExitOk;
+}
+
+QString CheckCopyStoreOptions(const HostOptions& options) {
+    return options.copyTarget.isEmpty() ? u"copy-store needs --to PATH|URL"_s : QString();
 }
 
 int RunCopyStore(const HostOptions& options, CommandSession& session) {
@@ -71,9 +75,10 @@ int RunCopyStore(const HostOptions& options, CommandSession& session) {
         }
         session.err.flush();
     };
-    const auto copied = store::CopyStore(location, options.copyTarget, progress);
+    const int32_t operatorId = session.operatorUser().id;
+    const auto copied = store::CopyStore(location, options.copyTarget, operatorId, progress);
     store::RecordStoreAction(
-        location, u"copy-store"_s,
+        location, operatorId, u"copy-store"_s,
         QJsonObject{{u"from"_s, store::LocationWithoutPassword(location)},
                     {u"to"_s, store::LocationWithoutPassword(options.copyTarget)}});
     for (const store::CopiedTable& table : copied) {

@@ -17,57 +17,39 @@ namespace orb::host {
 namespace {
 
 // The users as one JSON array, one user object to a line, members in a fixed order (the
-// order QJsonDocument sorts them in), handed to the stream a chunk at a time. Each field is
-// written straight from the row, with the values ReadUserRow() would give.
+// order QJsonDocument sorts them in). Each field is written straight from the row, with the
+// values ReadUserRow() would give.
 void writeUsersJson(const RecordsetPtr& users, QTextStream& out) {
-    constexpr qsizetype kChunk = 1 << 16;
-    JsonBuffer chunk;
-    chunk.append('[');
-    const auto flag = [&](const Variant& value) { chunk.append(CBool(value) ? '1' : '0'); };
-    for (bool first = true; users && !users->isEOF(); users->movenext(), first = false) {
+    JsonArrayWriter json(out);
+    const auto flag = [](JsonBuffer& to, const Variant& value) {
+        to.append(CBool(value) ? '1' : '0');
+    };
+    for (; users && !users->isEOF(); users->movenext()) {
         const Recordset& row = *users;
         const int32_t id = CLng(row.fields(u"FUserID"_s));
-        if (!first) {
-            chunk.append(",\n");
-        }
-        chunk.append("{\"FAcctAuth\":");
-        flag(OptionalField(row, u"FAcctAuth"_s));
-        chunk.append(",\"FCreator\":");
-        AppendJsonValue(chunk, OptionalField(row, u"FCreator"_s));
-        chunk.append(",\"FDescription\":");
-        const Variant description = row.fields(u"FDescription"_s);
-        if (description.isNull()) {
-            chunk.append("\"\"");
-        } else if (id == 1) {
-            AppendJsonString(chunk, DisplayedDescription(id, CStr(description)));
+        json.beginObject();
+        flag(json.member("FAcctAuth"), OptionalField(row, u"FAcctAuth"_s));
+        AppendJsonValue(json.member("FCreator"), OptionalField(row, u"FCreator"_s));
+        JsonBuffer& description = json.member("FDescription");
+        const Variant stored = row.fields(u"FDescription"_s);
+        if (stored.isNull()) {
+            description.append("\"\"");
+        } else if (id == kAdministratorId) {
+            AppendJsonString(description, DisplayedDescription(id, CStr(stored)));
         } else {
-            AppendJsonText(chunk, description);
+            AppendJsonText(description, stored);
         }
-        chunk.append(",\"FForbidden\":");
-        flag(row.fields(u"FForbidden"_s));
-        chunk.append(",\"FLastUpdatedTime\":");
-        AppendJsonValue(chunk, OptionalField(row, u"FLastUpdatedTime"_s));
-        chunk.append(",\"FLastUpdatedUser\":");
-        AppendJsonValue(chunk, OptionalField(row, u"FLastUpdatedUser"_s));
-        chunk.append(",\"FName\":");
-        AppendJsonText(chunk, row.fields(u"FName"_s));
-        chunk.append(",\"FSafeMode\":");
-        AppendJsonNumber(chunk, CLng(row.fields(u"FSafeMode"_s)));
-        chunk.append(",\"FType\":");
-        AppendJsonText(chunk, row.fields(u"FType"_s));
-        chunk.append(",\"FUserID\":");
-        AppendJsonNumber(chunk, id);
-        chunk.append(",\"FcreateTime\":");
-        AppendJsonValue(chunk, OptionalField(row, u"FcreateTime"_s));
-        chunk.append('}');
-        if (chunk.size() >= kChunk) {
-            WriteUtf8(out, chunk.bytes());
-            chunk.clear();  // keeps its buffer
-        }
+        flag(json.member("FForbidden"), row.fields(u"FForbidden"_s));
+        AppendJsonValue(json.member("FLastUpdatedTime"), OptionalField(row, u"FLastUpdatedTime"_s));
+        AppendJsonValue(json.member("FLastUpdatedUser"), OptionalField(row, u"FLastUpdatedUser"_s));
+        AppendJsonText(json.member("FName"), row.fields(u"FName"_s));
+        AppendJsonNumber(json.member("FSafeMode"), CLng(row.fields(u"FSafeMode"_s)));
+        AppendJsonText(json.member("FType"), row.fields(u"FType"_s));
+        AppendJsonNumber(json.member("FUserID"), id);
+        AppendJsonValue(json.member("FcreateTime"), OptionalField(row, u"FcreateTime"_s));
+        json.endObject();
     }
-    chunk.append("]\n");
-    WriteUtf8(out, chunk.bytes());
-    out.flush();
+    json.finish();
 }
 
 // A name as the dialog lets it be typed: allowed keys only, at most 30 bytes.

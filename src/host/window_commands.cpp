@@ -110,6 +110,14 @@ void showRefusal(UserMgrClient& mgr, int32_t operatorID) {
 
 }  // namespace
 
+QString CheckWindowOptions(const HostOptions& options) {
+    if (options.screenshot.isEmpty() &&
+        (!options.dialog.isEmpty() || !options.select.isEmpty() || options.objectID)) {
+        return u"--dialog, --select and --object go with --screenshot"_s;
+    }
+    return {};
+}
+
 int RunWindow(const HostOptions& options, QTextStream& err) {
     try {
         UserMgrClient mgr;

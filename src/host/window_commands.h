@@ -6,6 +6,10 @@
 
 namespace orb::host {
 
+// What is wrong with the window's options, or the empty text: --dialog, --select and --object
+// say what to render, so they need --screenshot.
+QString CheckWindowOptions(const HostOptions& options);
+
 // Opens the user management window the way a business application does: cUserMgr by
 // ProgID, the logged-in user, ShowUserList. Needs a display.
 int RunWindow(const HostOptions& options, QTextStream& err);

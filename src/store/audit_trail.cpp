@@ -7,9 +7,9 @@
 #include <QJsonDocument>
 #include <QSysInfo>
 
-#include "component/component_state.h"
 #include "store/open_connection.h"
 #include "store/store_sql.h"
+#include "store/user_name.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -39,8 +39,7 @@ QString AuditSource() {
     return program.isEmpty() ? u"(unknown program)"_s : program;
 }
 
-void WriteAuditRecord(Connection& connection, const AuditEntry& entry) {
-    const int64_t operatorId = CurrentUserID();
+void WriteAuditRecord(Connection& connection, int64_t operatorId, const AuditEntry& entry) {
     QString operatorName;
     if (operatorId != 0) {
         const auto row = connection.prepare(sql::kSelectUserName, {operatorId});
@@ -56,11 +55,89 @@ void WriteAuditRecord(Connection& connection, const AuditEntry& entry) {
                         entry.action, entry.userId, entry.userName, details});
 }
 
-void RecordStoreAction(const QString& location, const QString& action, const QJsonObject& details) {
+void RecordStoreAction(const QString& location, int64_t operatorId, const QString& action,
+                       const QJsonObject& details) {
     const auto connection = OpenConnection(location, {.create = false});
     Transaction transaction(*connection, TransactionKind::Write);
-    WriteAuditRecord(*connection, {action, 0, QString(), details});
+    WriteAuditRecord(*connection, operatorId, {action, 0, QString(), details});
     transaction.commit();
+}
+
+namespace {
+
+QString timeText(const QDateTime& moment) { return moment.toUTC().toString(Qt::ISODateWithMs); }
+
+// Adds the condition on one person of the records (the user changed, or the operator), with its
+// values; false when no record can name them.
+bool addPersonCondition(Connection& connection, QString& sql, std::vector<SqlValue>& values,
+                        const std::optional<QString>& name, QStringView byName,
+                        QStringView byNameOrId) {
+    if (!name) {
+        return true;
+    }
+    // A name no engine can store is in no record, and belongs to nobody now.
+    if (!IsStorableText(*name)) {
+        return false;
+    }
+    std::optional<int64_t> id;
+    if (!name->isEmpty()) {
+        const auto found = connection.prepare(sql::kSelectUserIdByNameKey, {NameKey(*name)});
+        if (found->step()) {
+            id = found->integer(0);
+        }
+    }
+    values.emplace_back(*name);
+    if (!id) {
+        sql += byName.toString().arg(values.size());
+        return true;
+    }
+    values.emplace_back(*id);
+    sql += byNameOrId.toString().arg(values.size() - 1).arg(values.size());
+    return true;
+}
+
+}  // namespace
+
+void ReadAuditRecords(const QString& location, const AuditFilter& filter,
+                      const std::function<void(const AuditRecord&)>& visit) {
+    const auto connection =
+        OpenConnection(location, {.create = false, .queryOnly = true, .streamRows = true});
+    QString sql = sql::kSelectAuditRecords.toString();
+    std::vector<SqlValue> values;
+    if (!addPersonCondition(*connection, sql, values, filter.userName, sql::kAuditOfUserName,
+                            sql::kAuditOfUser) ||
+        !addPersonCondition(*connection, sql, values, filter.operatorName,
+                            sql::kAuditByOperatorName, sql::kAuditByOperator)) {
+        return;
+    }
+    if (filter.since) {
+        values.emplace_back(timeText(*filter.since));
+        sql += sql::kAuditSince.toString().arg(values.size());
+    }
+    if (filter.until) {
+        values.emplace_back(timeText(*filter.until));
+        sql += sql::kAuditUntil.toString().arg(values.size());
+    }
+    sql += sql::kAuditOrder;
+
+    const auto rows = connection->prepare(sql);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        rows->bind(int(i + 1), values[i]);
+    }
+    AuditRecord record;
+    while (rows->step()) {
+        record.id = rows->integer(0);
+        record.time = rows->text(1);
+        record.operatorId = rows->integer(2);
+        record.operatorName = rows->text(3);
+        record.host = rows->text(4);
+        record.source = rows->text(5);
+        record.action = rows->text(6);
+        record.userId = rows->integer(7);
+        record.userName = rows->text(8);
+        record.details = rows->text(9);
+        visit(record);
+    }
 }
 
 }  // namespace orb::store

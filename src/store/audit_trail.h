@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QString>
 
@@ -23,12 +26,43 @@ struct AuditEntry {
 };
 
 // Writes the record inside the caller's write transaction, so the change and its record are
-// committed or rolled back together. The operator is the user logged in to this process
-// (named as the store holds the name now), the time UTC.
-void WriteAuditRecord(Connection& connection, const AuditEntry& entry);
+// committed or rolled back together. The operator is the user who made the change (0: none,
+// as for a login), named as the store holds the name now; the time is UTC.
+void WriteAuditRecord(Connection& connection, int64_t operatorId, const AuditEntry& entry);
 
 // Records an action on the store as a whole (a backup, a copy), which names no user, in a
 // transaction of its own on the store at `location`.
-void RecordStoreAction(const QString& location, const QString& action, const QJsonObject& details);
+void RecordStoreAction(const QString& location, int64_t operatorId, const QString& action,
+                       const QJsonObject& details);
+
+// Which records to read; each filter left out takes every record.
+struct AuditFilter {
+    // Changes to this user, or made by this operator: by the name the records give (so a user
+    // deleted since is found) and, while a user has the name as the store compares names, by
+    // that user's id (so a user renamed since is found too).
+    std::optional<QString> userName;
+    std::optional<QString> operatorName;
+    std::optional<QDateTime> since;  // records from this moment on
+    std::optional<QDateTime> until;  // records up to this moment
+};
+
+// One record as it was written.
+struct AuditRecord {
+    int64_t id = 0;
+    QString time;  // ISO 8601, UTC, with milliseconds
+    int64_t operatorId = 0;
+    QString operatorName;
+    QString host;
+    QString source;
+    QString action;
+    int64_t userId = 0;
+    QString userName;
+    QString details;  // JSON when the service wrote it; a row written past it may hold any text
+};
+
+// Hands each record that passes the filter to `visit`, oldest first. They are read a chunk at
+// a time on a read-only connection of its own, so a long history takes bounded memory.
+void ReadAuditRecords(const QString& location, const AuditFilter& filter,
+                      const std::function<void(const AuditRecord&)>& visit);
 
 }  // namespace orb::store

@@ -166,7 +166,7 @@ void requireEmpty(Connection& target) {
 }  // namespace
 
 QList<CopiedTable> CopyStore(const QString& sourceLocation, const QString& targetLocation,
-                             const CopyProgress& progress) {
+                             int64_t operatorId, const CopyProgress& progress) {
     const auto source = OpenConnection(sourceLocation, {.create = false, .queryOnly = true});
     const int version = source->schemaVersion();
     const int latest = LatestVersion(ProductSchema(source->engine()));
@@ -237,9 +237,10 @@ QList<CopiedTable> CopyStore(const QString& sourceLocation, const QString& targe
     }
     // The copy's own trail says where it came from (after the comparison: the source has no
     // such record).
-    WriteAuditRecord(*target, {u"copy-store"_s, 0, QString(),
-                               QJsonObject{{u"from"_s, LocationWithoutPassword(sourceLocation)},
-                                           {u"to"_s, LocationWithoutPassword(targetLocation)}}});
+    WriteAuditRecord(*target, operatorId,
+                     {u"copy-store"_s, 0, QString(),
+                      QJsonObject{{u"from"_s, LocationWithoutPassword(sourceLocation)},
+                                  {u"to"_s, LocationWithoutPassword(targetLocation)}}});
     writing.commit();
     reading.commit();
     return copied;

@@ -20,8 +20,9 @@ struct CopiedTable {
 // grants and the audit trail, keeping every id) into an empty store of either engine, in
 // one transaction on the target, from one consistent read of the source. Refuses a target
 // that holds anything. Before committing, every table's row count and checksum are compared
-// on both sides; any difference rolls the whole copy back.
-QList<CopiedTable> CopyStore(const QString& source, const QString& target,
+// on both sides; any difference rolls the whole copy back. The copy's own trail records it as
+// the operator's.
+QList<CopiedTable> CopyStore(const QString& source, const QString& target, int64_t operatorId,
                              const CopyProgress& progress = {});
 
 }  // namespace orb::store

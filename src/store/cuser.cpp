@@ -3,6 +3,7 @@
 #include <QJsonArray>
 
 #include "automation/runtime_error.h"
+#include "component/component_state.h"
 #include "store/audit_trail.h"
 #include "store/login_throttle.h"
 #include "store/operator_check.h"
@@ -117,6 +118,8 @@ void requireCredentialsChangeAllowed(Connection& connection, const StoreOperator
 
 }  // namespace
 
+int32_t cUser::callerOperator() { return CurrentUserID(); }
+
 cUser::cUser(StoreOptions options)
     : m_store(std::move(options)), m_reader(m_store.openReadConnection()) {}
 
@@ -158,12 +161,12 @@ Variant cUser::DeleteUser(int32_t& lUserID) {
     }
     Connection& connection = m_store.connection();
     Transaction transaction(connection, TransactionKind::Write);
-    RequireOperator(connection, UserRight::ManageUsers);
+    const StoreOperator op = RequireOperator(connection, callerOperator(), UserRight::ManageUsers);
     const auto before = auditedUser(connection, lUserID);
     const bool deleted = connection.yieldsRow(sql::kDeleteUser, {int64_t(lUserID)});
     if (deleted && before) {
         WriteAuditRecord(
-            connection,
+            connection, op.id,
             {u"delete-user"_s, lUserID, before->name,
              QJsonObject{{u"FDescription"_s, before->fields.value(u"FDescription"_s)}}});
     }
@@ -186,7 +189,7 @@ Variant cUser::NewUser(NamedValuesPtr& oUserInfo) {
     const QString skeleton = NameSkeleton(user.name);
     Connection& connection = m_store.connection();
     Transaction transaction(connection, TransactionKind::Write);
-    RequireOperator(connection, UserRight::ManageUsers);
+    const StoreOperator op = RequireOperator(connection, callerOperator(), UserRight::ManageUsers);
     try {
         connection.execute(sql::kInsertUser,
                            {user.name, key, skeleton, user.type, user.description, hash,
@@ -210,7 +213,7 @@ Variant cUser::NewUser(NamedValuesPtr& oUserInfo) {
         if (const auto stored = auditedUser(connection, id)) {
             QJsonObject details = stored->fields;
             details.insert(u"FPassword"_s, passwordRecord(user.storedForm, u"set"_s));
-            WriteAuditRecord(connection, {u"add-user"_s, id, stored->name, details});
+            WriteAuditRecord(connection, op.id, {u"add-user"_s, id, stored->name, details});
         }
     }
     transaction.commit();
@@ -231,7 +234,7 @@ Variant cUser::UpdateUser(NamedValuesPtr& oUserInfo) {
 
     Connection& connection = m_store.connection();
     Transaction transaction(connection, TransactionKind::Write);
-    const StoreOperator op = RequireOperator(connection, UserRight::ManageUsers);
+    const StoreOperator op = RequireOperator(connection, callerOperator(), UserRight::ManageUsers);
     const auto before = auditedUser(connection, update.userId);
     const bool passwordChanges =
         update.storedForm && before && !(update.storedForm->isEmpty() && before->hash.isEmpty());
@@ -263,11 +266,11 @@ Variant cUser::UpdateUser(NamedValuesPtr& oUserInfo) {
                 : u"change-user"_s;
         // A save that changes nothing is no change: it leaves no record.
         if (!changes.isEmpty()) {
-            WriteAuditRecord(connection, {action, update.userId, after->name, changes});
+            WriteAuditRecord(connection, op.id, {action, update.userId, after->name, changes});
         }
         // A new password, set by an operator who may set it, ends a lock guessing had set.
         if (update.unlock || changes.contains(u"FPassword"_s)) {
-            ClearLoginFailures(connection, update.userId, after->name,
+            ClearLoginFailures(connection, op.id, update.userId, after->name,
                                update.unlock ? u"unlock"_s : u"password changed"_s);
         }
     }
@@ -294,7 +297,8 @@ Variant cUser::SaveUserPurview(NamedValuesPtr& oPurview) {
 
     Connection& connection = m_store.connection();
     Transaction transaction(connection, TransactionKind::Write);
-    RequireOperator(connection, UserRight::AuthorizeUsers);
+    const StoreOperator op =
+        RequireOperator(connection, callerOperator(), UserRight::AuthorizeUsers);
     if (!connection.yieldsRow(sql::kFindUser, {int64_t(grant.userId)})) {
         throw StoreFailure(StoreError::UnknownUser,
                            u"该用户已不存在（可能已被其他管理员删除），权限未保存"_s +
@@ -327,7 +331,7 @@ Variant cUser::SaveUserPurview(NamedValuesPtr& oPurview) {
         transaction.commit();  // the same rights as before: no change to record
         return true;
     }
-    WriteAuditRecord(connection,
+    WriteAuditRecord(connection, op.id,
                      {u"save-grant"_s, grant.userId, user->step() ? user->text(0) : QString(),
                       QJsonObject{{u"FObjectID"_s, grant.objectId},
                                   {u"FAcctID"_s, grant.acctId},
@@ -387,11 +391,11 @@ Variant cUser::CheckPassword(QString& strUserName, QString& strStoredForm) {
     }
     // A locked user gets the answer a wrong password gets.
     if (locked) {
-        RecordLockedAttempt(connection, login);
+        RecordLockedAttempt(connection, callerOperator(), login);
         return answer(PasswordCheck::Mismatch);
     }
     if (!matches) {
-        RecordLoginFailure(connection, m_store.lockout(), login);
+        RecordLoginFailure(connection, callerOperator(), m_store.lockout(), login);
         return answer(PasswordCheck::Mismatch);
     }
     if (!AcceptLogin(connection, login)) {

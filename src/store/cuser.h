@@ -37,6 +37,9 @@ public:
     Variant CheckPassword(QString& strUserName, QString& strStoredForm) override;
 
 private:
+    // The operator of this call: the user the caller logged in with cUserMgr.UserID on its
+    // thread. Read here, once per call, and handed on to every check and record below.
+    static int32_t callerOperator();
     RecordsetPtr list(QStringView sql, std::initializer_list<SqlValue> values);
 
     Store m_store;

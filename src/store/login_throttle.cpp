@@ -32,22 +32,24 @@ std::chrono::milliseconds LockoutPolicy::lockFor(int64_t failures) const {
 
 int64_t NowMilliseconds() { return QDateTime::currentMSecsSinceEpoch(); }
 
-void RecordLoginFailure(Connection& connection, const LockoutPolicy& policy,
+void RecordLoginFailure(Connection& connection, int64_t operatorId, const LockoutPolicy& policy,
                         const CheckedLogin& login) {
     try {
         Transaction transaction(connection, TransactionKind::Write);
         auto counted = connection.prepare(sql::kCountLoginFailure, {login.userId});
         const int64_t failures = counted->step() ? counted->integer(0) : login.failures + 1;
         counted.reset();  // a change still running would keep the transaction from committing
-        WriteAuditRecord(connection, {u"login-failed"_s, login.userId, login.userName,
-                                      QJsonObject{{u"failures"_s, qint64(failures)}}});
+        WriteAuditRecord(connection, operatorId,
+                         {u"login-failed"_s, login.userId, login.userName,
+                          QJsonObject{{u"failures"_s, qint64(failures)}}});
         if (const auto lock = policy.lockFor(failures); lock.count() > 0) {
             const int64_t until = NowMilliseconds() + lock.count();
             connection.execute(sql::kLockLogin, {login.userId, until});
-            WriteAuditRecord(connection, {u"lockout"_s, login.userId, login.userName,
-                                          QJsonObject{{u"failures"_s, qint64(failures)},
-                                                      {u"seconds"_s, qint64(lock.count() / 1000)},
-                                                      {u"until"_s, utcText(until)}}});
+            WriteAuditRecord(connection, operatorId,
+                             {u"lockout"_s, login.userId, login.userName,
+                              QJsonObject{{u"failures"_s, qint64(failures)},
+                                          {u"seconds"_s, qint64(lock.count() / 1000)},
+                                          {u"until"_s, utcText(until)}}});
         }
         transaction.commit();
     } catch (const AutomationError&) {
@@ -55,13 +57,14 @@ void RecordLoginFailure(Connection& connection, const LockoutPolicy& policy,
     }
 }
 
-void RecordLockedAttempt(Connection& connection, const CheckedLogin& login) {
+void RecordLockedAttempt(Connection& connection, int64_t operatorId, const CheckedLogin& login) {
     try {
         Transaction transaction(connection, TransactionKind::Write);
-        WriteAuditRecord(connection, {u"login-failed"_s, login.userId, login.userName,
-                                      QJsonObject{{u"failures"_s, qint64(login.failures)},
-                                                  {u"locked"_s, true},
-                                                  {u"until"_s, utcText(login.lockedUntil)}}});
+        WriteAuditRecord(connection, operatorId,
+                         {u"login-failed"_s, login.userId, login.userName,
+                          QJsonObject{{u"failures"_s, qint64(login.failures)},
+                                      {u"locked"_s, true},
+                                      {u"until"_s, utcText(login.lockedUntil)}}});
         transaction.commit();
     } catch (const AutomationError&) {
         // Refused all the same.
@@ -91,15 +94,15 @@ bool AcceptLogin(Connection& connection, const CheckedLogin& login) {
     return true;
 }
 
-void ClearLoginFailures(Connection& connection, int64_t userId, const QString& userName,
-                        const QString& reason) {
+void ClearLoginFailures(Connection& connection, int64_t operatorId, int64_t userId,
+                        const QString& userName, const QString& reason) {
     auto cleared = connection.prepare(sql::kClearLoginFailures, {userId});
     if (!cleared->step()) {
         return;
     }
     const int64_t failures = cleared->integer(0);
     cleared.reset();  // a change still running would keep the transaction from committing
-    WriteAuditRecord(connection,
+    WriteAuditRecord(connection, operatorId,
                      {u"unlock"_s, userId, userName,
                       QJsonObject{{u"failures"_s, qint64(failures)}, {u"reason"_s, reason}}});
 }

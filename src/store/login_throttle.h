@@ -43,12 +43,12 @@ struct CheckedLogin {
 // A wrong password: one more failure, and a lock once the count reaches the threshold, each
 // with its audit record, in a transaction of its own. A store that cannot take the record
 // (read-only, busy) keeps the answer a refusal all the same.
-void RecordLoginFailure(Connection& connection, const LockoutPolicy& policy,
+void RecordLoginFailure(Connection& connection, int64_t operatorId, const LockoutPolicy& policy,
                         const CheckedLogin& login);
 
 // A check made while the user was locked: refused without looking at the password, recorded,
 // not counted (so waiting out the lock is always enough).
-void RecordLockedAttempt(Connection& connection, const CheckedLogin& login);
+void RecordLockedAttempt(Connection& connection, int64_t operatorId, const CheckedLogin& login);
 
 // The right password: false when a lock was set meanwhile (by checks running at the same
 // time), otherwise the count is reset.
@@ -56,7 +56,7 @@ bool AcceptLogin(Connection& connection, const CheckedLogin& login);
 
 // Clears the user's failures and lock inside the caller's write transaction, with an "unlock"
 // record naming why; nothing when the user had none.
-void ClearLoginFailures(Connection& connection, int64_t userId, const QString& userName,
-                        const QString& reason);
+void ClearLoginFailures(Connection& connection, int64_t operatorId, int64_t userId,
+                        const QString& userName, const QString& reason);
 
 }  // namespace orb::store

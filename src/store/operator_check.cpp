@@ -1,6 +1,5 @@
 #include "store/operator_check.h"
 
-#include "component/component_state.h"
 #include "store/store_codes.h"
 #include "store/store_sql.h"
 
@@ -8,9 +7,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace orb::store {
 
-StoreOperator RequireOperator(Connection& connection, UserRight right) {
+StoreOperator RequireOperator(Connection& connection, int32_t operatorId, UserRight right) {
     StoreOperator op;
-    op.id = CurrentUserID();
+    op.id = operatorId;
     const auto row = connection.prepare(sql::kSelectOperator, {int64_t(op.id)});
     if (!row->step()) {
         throw StoreFailure(StoreError::NotPermitted,

@@ -21,10 +21,9 @@ struct StoreOperator {
     bool holds(UserRight right) const { return HoldsRight(id, mask, right); }
 };
 
-// The operator this thread's calls act for (the logged-in user), as the store holds it now.
-// Raises NotPermitted, naming what is missing, unless an existing user who is not disabled
-// and holds the right.
-StoreOperator RequireOperator(Connection& connection, UserRight right);
+// The operator a change is made for, as the store holds that user now. Raises NotPermitted,
+// naming what is missing, unless an existing user who is not disabled and holds the right.
+StoreOperator RequireOperator(Connection& connection, int32_t operatorId, UserRight right);
 
 // A user's grant on object 1 for account set 0 (0 without one).
 int32_t UserRightsMask(Connection& connection, int64_t userId);

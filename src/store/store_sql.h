@@ -179,6 +179,19 @@ inline constexpr QStringView kInsertAudit =
     u"INSERT INTO audit (FTime, FOperatorID, FOperatorName, FHost, FSource, FAction, FUserID,"
     u" FUserName, FDetails) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)";
 
+// The audit trail as read. Each filter is optional, so the statement is put together from
+// these pieces in this order, the pieces' parameters numbered on from those before them.
+inline constexpr QStringView kSelectAuditRecords =
+    u"SELECT FAuditID, FTime, FOperatorID, FOperatorName, FHost, FSource, FAction, FUserID,"
+    u" FUserName, FDetails FROM audit WHERE 1 = 1";
+inline constexpr QStringView kAuditOfUserName = u" AND FUserName = $%1";
+inline constexpr QStringView kAuditOfUser = u" AND (FUserName = $%1 OR FUserID = $%2)";
+inline constexpr QStringView kAuditByOperatorName = u" AND FOperatorName = $%1";
+inline constexpr QStringView kAuditByOperator = u" AND (FOperatorName = $%1 OR FOperatorID = $%2)";
+inline constexpr QStringView kAuditSince = u" AND FTime >= $%1";
+inline constexpr QStringView kAuditUntil = u" AND FTime <= $%1";
+inline constexpr QStringView kAuditOrder = u" ORDER BY FAuditID";
+
 inline constexpr QStringView kSelectUserForAudit =
     u"SELECT FName, FDescription, FForbidden, FSafeMode, FAcctAuth, FPassword, FType"
     u" FROM users WHERE FUserID = $1";

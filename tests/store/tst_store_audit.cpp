@@ -183,6 +183,75 @@ private slots:
         QVERIFY(idOf(*users, u"dave"_s) != 0);
     }
 
+    // The trail as read: a person by the name the records give (a user deleted since) or, while
+    // a user has the name as the store compares names, by that user's id; the operator is the
+    // one the change was made for, not whoever this thread logged in.
+    void readingFiltersByNameThenOrIdNowAndByTime() {
+        TemporaryStore store;
+        const auto users = store.users();
+        QCOMPARE(newUser(*users, u"bob"_s, u"pw"_s), int16_t(0));
+        QCOMPARE(newUser(*users, u"carol"_s, u"pw"_s), int16_t(0));
+        const int32_t carol = idOf(*users, u"carol"_s);
+        int32_t bob = idOf(*users, u"bob"_s);
+        QVERIFY(orb::CBool(users->DeleteUser(bob)));
+        orb::store::RecordStoreAction(store.location(), carol, u"backup"_s,
+                                      QJsonObject{{u"to"_s, u"/tmp/x"_s}});
+
+        const auto read = [&](const orb::store::AuditFilter& filter) {
+            QStringList seen;
+            orb::store::ReadAuditRecords(
+                store.location(), filter, [&](const orb::store::AuditRecord& record) {
+                    seen << record.action + u' ' + record.userName + u' ' + record.operatorName;
+                });
+            return seen;
+        };
+        const QString loneSurrogate(QChar(0xD800));
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        using Name = std::optional<QString>;
+        using Moment = std::optional<QDateTime>;
+        const auto filter = [](Name user, Name op = {}, Moment since = {}, Moment until = {}) {
+            orb::store::AuditFilter made;
+            made.userName = std::move(user);
+            made.operatorName = std::move(op);
+            made.since = since;
+            made.until = until;
+            return made;
+        };
+        struct Case {
+            const char* what;
+            orb::store::AuditFilter filter;
+            QStringList expected;
+        };
+        const QList<Case> cases{
+            {"everything",
+             filter({}),
+             {u"add-user bob admin"_s, u"add-user carol admin"_s, u"delete-user bob admin"_s,
+              u"backup  carol"_s}},
+            {"a user deleted since, by the recorded name",
+             filter(u"bob"_s),
+             {u"add-user bob admin"_s, u"delete-user bob admin"_s}},
+            {"a user by the store's key, through the id",
+             filter(u"ＣＡＲＯＬ"_s),
+             {u"add-user carol admin"_s}},
+            {"an operator by the store's key", filter({}, u"Carol"_s), {u"backup  carol"_s}},
+            {"both",
+             filter(u"bob"_s, u"admin"_s),
+             {u"add-user bob admin"_s, u"delete-user bob admin"_s}},
+            {"nobody", filter(u"nobody"_s), {}},
+            {"a name no store can hold", filter(loneSurrogate), {}},
+            {"since a moment to come", filter({}, {}, now.addSecs(60)), {}},
+            {"until a moment past", filter({}, {}, {}, now.addSecs(-3600)), {}},
+            {"a span around now",
+             filter(u"carol"_s, {}, now.addSecs(-3600), now.addSecs(60)),
+             {u"add-user carol admin"_s}},
+        };
+        for (const Case& c : cases) {
+            QVERIFY2(
+                read(c.filter) == c.expected,
+                qPrintable(QString::fromLatin1(c.what) + u": "_s + read(c.filter).join(u", "_s)));
+        }
+    }
+
     void theStoreRefusesToChangeOrDeleteRecords() {
         TemporaryStore store;
         const auto users = store.users();
