@@ -7,15 +7,12 @@
 
 namespace orb::host {
 
-char* JsonBuffer::reserve(qsizetype n) {
-    if (m_size + n > m_capacity) {
-        const qsizetype capacity = std::max({qsizetype(4096), m_capacity * 2, m_size + n});
-        auto grown = std::make_unique<char[]>(std::size_t(capacity));
-        std::copy_n(m_data.get(), m_size, grown.get());
-        m_data = std::move(grown);
-        m_capacity = capacity;
-    }
-    return m_data.get() + m_size;
+void JsonBuffer::grow(qsizetype n) {
+    const qsizetype capacity = std::max({qsizetype(4096), m_capacity * 2, m_size + n});
+    auto grown = std::make_unique<char[]>(std::size_t(capacity));
+    std::copy_n(m_data.get(), m_size, grown.get());
+    m_data = std::move(grown);
+    m_capacity = capacity;
 }
 
 void AppendJsonString(JsonBuffer& out, QStringView text) {

@@ -4,6 +4,7 @@
 // characters QJsonDocument writes, without a document per row, as UTF-8 into a buffer that
 // the caller hands on a chunk at a time.
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -29,7 +30,12 @@ public:
         ++m_size;
     }
     // Room for n more bytes at the end; write there, then advance by what was written.
-    char* reserve(qsizetype n);
+    char* reserve(qsizetype n) {
+        if (m_size + n > m_capacity) {
+            grow(n);
+        }
+        return m_data.get() + m_size;
+    }
     void advance(qsizetype n) { m_size += n; }
 
     qsizetype size() const { return m_size; }
@@ -37,6 +43,8 @@ public:
     void clear() { m_size = 0; }
 
 private:
+    void grow(qsizetype n);
+
     std::unique_ptr<char[]> m_data;
     qsizetype m_size = 0;
     qsizetype m_capacity = 0;
@@ -70,13 +78,17 @@ public:
     // appended to the buffer answered.
     template <std::size_t N>
     JsonBuffer& member(const char (&name)[N]) {
+        char* const start = m_chunk.reserve(N + 3);  // a comma, the quotes and the colon
+        char* at = start;
         if (!m_firstMember) {
-            m_chunk.append(',');
+            *at++ = ',';
         }
         m_firstMember = false;
-        m_chunk.append('"');
-        m_chunk.append(name);
-        m_chunk.append("\":");
+        *at++ = '"';
+        at = std::copy_n(name, N - 1, at);
+        *at++ = '"';
+        *at++ = ':';
+        m_chunk.advance(at - start);
         return m_chunk;
     }
     void endObject();

@@ -40,6 +40,8 @@ struct ResultDeleter {
     void operator()(PGresult* result) const { PQclear(result); }
 };
 using Result = std::unique_ptr<PGresult, ResultDeleter>;
+// A statement's parameters as text, NULL where none is given.
+using Parameters = std::vector<std::optional<QByteArray>>;
 
 // By the SQLSTATE, never by the message text, which is translated and changes between versions.
 StoreError classify(const QByteArray& state) {
@@ -139,7 +141,7 @@ private:
     // A list read a chunk at a time through a cursor, unless it runs inside a transaction
     // the caller began (which then reads it whole).
     bool m_stream;
-    std::vector<std::optional<QByteArray>> m_parameters;
+    Parameters m_parameters;
     // The statement's rows, read whole when it runs, or on a streaming connection the chunk
     // fetched last. Either way the connection is free between calls, so a list being read
     // never stands in the way of the next statement.
@@ -148,6 +150,49 @@ private:
     // The open cursor on a streaming connection, and the read transaction it lives in.
     QByteArray m_cursor;
     quint64 m_cursorTransaction = 0;
+};
+
+// The lists one connection reads a chunk at a time through cursors. The open cursors share one
+// read transaction, begun with the first and ended with the last. A full chunk asks the server
+// for the next one at once (the fetch ahead), so the server prepares it while the caller reads;
+// a chunk taken in because another command needed the connection is kept for its cursor.
+class PgCursors {
+public:
+    explicit PgCursors(PgConnection& connection) : m_connection(connection) {}
+
+    bool anyOpen() const { return m_open > 0; }
+    // Declares a cursor over the query: answers its name, and the number of its read
+    // transaction for close().
+    std::pair<QByteArray, quint64> declare(const QByteArray& sql, const Parameters& parameters);
+    // The cursor's next chunk; an empty one when it is read to its end.
+    Result fetch(const QByteArray& cursor);
+    // Closes the cursor, and ends the read transaction with the last one. A cursor whose
+    // transaction is already over (an error, a lost connection) needs nothing.
+    void close(const QByteArray& cursor, quint64 transaction) noexcept;
+    // Takes in the chunk asked for ahead, if one is on its way, and keeps it for its cursor:
+    // the connection is then free for the next command.
+    void settle() noexcept;
+    // A transaction is about to begin while lists are open: their remaining rows are read now
+    // and kept for them, and their read transaction ends, so the new one starts clean.
+    void drain();
+    // The read transaction is over (rolled back, or gone with the connection): the open
+    // cursors went with it, and so do their chunks; lists read to their end keep theirs.
+    void ended() noexcept;
+
+private:
+    bool isOpen(const QByteArray& cursor) const {
+        return std::find(m_names.begin(), m_names.end(), cursor) != m_names.end();
+    }
+
+    PgConnection& m_connection;
+    int m_open = 0;
+    std::vector<QByteArray> m_names;
+    quint64 m_transaction = 0;
+    quint64 m_declared = 0;
+    // The cursor whose next chunk is on its way, and chunks taken in before their cursor
+    // asked for them. A chunk without a result marks a cursor read to its end.
+    QByteArray m_fetchAhead;
+    std::vector<std::pair<QByteArray, Result>> m_fetched;
 };
 
 // One connection to the server, shared by everything this thread opens on the store (the
@@ -183,21 +228,11 @@ public:
     void prepareJournal() override {}
 
     // Runs one statement with its parameters (NULL where none is given) and answers its rows.
-    Result run(const QByteArray& sql,
-               const std::vector<std::optional<QByteArray>>& parameters = {});
+    Result run(const QByteArray& sql, const Parameters& parameters = {});
 
     // Whether a list is read through a cursor now: not inside a transaction the caller began.
     bool streamsNow() const { return !m_inTransaction; }
-    // Declares a cursor over the query, in the read transaction all open cursors share (begun
-    // with the first): answers its name, and the transaction's number for closeCursor().
-    std::pair<QByteArray, quint64> declareCursor(
-        const QByteArray& sql, const std::vector<std::optional<QByteArray>>& parameters);
-    // The cursor's next chunk. A full chunk asks the server for the one after it at once, so
-    // the server prepares it while the caller reads this one.
-    Result fetch(const QByteArray& cursor);
-    // Closes the cursor, and ends the read transaction with the last one. A cursor whose
-    // transaction is already over (an error, a lost connection) needs nothing.
-    void closeCursor(const QByteArray& cursor, quint64 transaction) noexcept;
+    PgCursors& cursors() { return m_cursors; }
 
     [[noreturn]] void fail(StoreError kind, ConstraintKind constraint,
                            const QString& message) const {
@@ -205,19 +240,15 @@ public:
     }
 
 private:
-    Result send(const QByteArray& sql, const std::vector<std::optional<QByteArray>>& parameters);
+    friend class PgCursors;
+
+    Result send(const QByteArray& sql, const Parameters& parameters);
     // Several statements in one round trip (no parameters): the last one's result, or the
     // first error.
     Result runScript(const QByteArray& sql);
-    // Takes in the chunk asked for ahead, if one is on its way, and keeps it for its cursor:
-    // the connection is then free for the next command.
-    void settle() noexcept;
-    // A transaction is about to begin while lists are open: their remaining rows are read now
-    // and kept for them, and their read transaction ends, so the new one starts clean.
-    void drainCursors();
     [[noreturn]] void fail(const PGresult* result);
     void reconnect();
-    bool idle() const { return !m_inTransaction && m_openCursors == 0; }
+    bool idle() const { return !m_inTransaction && !m_cursors.anyOpen(); }
     // Whether the failure was the connection's, not the statement's: libpq's own errors carry
     // no SQLSTATE (a server gone without a word), and the server's are class 08 or an
     // administrator's or a crash's shutdown.
@@ -237,15 +268,7 @@ private:
     // A transaction begun by begin(), and the read transaction of the open cursors; never
     // both at once.
     bool m_inTransaction = false;
-    int m_openCursors = 0;
-    std::vector<QByteArray> m_cursorNames;
-    quint64 m_cursorTransaction = 0;
-    quint64 m_cursorsDeclared = 0;
-    // The cursor whose next chunk is on its way, and chunks taken in before their cursor
-    // asked for them (another statement needed the connection). A chunk without a result
-    // marks a cursor read to its end.
-    QByteArray m_fetchAhead;
-    std::vector<std::pair<QByteArray, Result>> m_fetched;
+    PgCursors m_cursors{*this};
 };
 
 // What the host opens for reading lists: the thread's connection, whose statements stream.
@@ -304,7 +327,8 @@ bool PgStatement::step() {
         return m_row < PQntuples(m_result.get());
     }
     if (!m_result && m_cursor.isEmpty()) {
-        std::tie(m_cursor, m_cursorTransaction) = m_connection->declareCursor(m_sql, m_parameters);
+        std::tie(m_cursor, m_cursorTransaction) =
+            m_connection->cursors().declare(m_sql, m_parameters);
         return fetchNext();
     }
     ++m_row;
@@ -321,7 +345,7 @@ bool PgStatement::step() {
 
 bool PgStatement::fetchNext() {
     m_result.reset();  // the chunk read before is not needed while the next one arrives
-    m_result = m_connection->fetch(m_cursor);
+    m_result = m_connection->cursors().fetch(m_cursor);
     m_row = 0;
     if (PQntuples(m_result.get()) > 0) {
         return true;
@@ -332,7 +356,7 @@ bool PgStatement::fetchNext() {
 
 void PgStatement::closeCursor() noexcept {
     if (!m_cursor.isEmpty()) {
-        m_connection->closeCursor(m_cursor, m_cursorTransaction);
+        m_connection->cursors().close(m_cursor, m_cursorTransaction);
         m_cursor.clear();
     }
 }
@@ -381,8 +405,7 @@ void PgConnection::configure() {
     PQsetNoticeProcessor(m_connection, ignoreNotice, nullptr);
 }
 
-Result PgConnection::send(const QByteArray& sql,
-                          const std::vector<std::optional<QByteArray>>& parameters) {
+Result PgConnection::send(const QByteArray& sql, const Parameters& parameters) {
     std::vector<const char*> values;
     values.reserve(parameters.size());
     for (const auto& parameter : parameters) {
@@ -392,13 +415,12 @@ Result PgConnection::send(const QByteArray& sql,
                                values.data(), nullptr, nullptr, 0));
 }
 
-Result PgConnection::run(const QByteArray& sql,
-                         const std::vector<std::optional<QByteArray>>& parameters) {
+Result PgConnection::run(const QByteArray& sql, const Parameters& parameters) {
     // Every change runs inside a transaction, so a statement outside one only reads: when the
     // server dropped the connection since the last call (a restart, an administrator), it
     // runs again on a new connection. Inside a transaction the work so far is gone with the
     // connection, and the call fails.
-    settle();
+    m_cursors.settle();
     if (idle() && PQstatus(m_connection) == CONNECTION_BAD) {
         reconnect();
     }
@@ -414,7 +436,7 @@ Result PgConnection::run(const QByteArray& sql,
 }
 
 Result PgConnection::runScript(const QByteArray& sql) {
-    settle();
+    m_cursors.settle();
     if (idle() && PQstatus(m_connection) == CONNECTION_BAD) {
         reconnect();
     }
@@ -429,44 +451,44 @@ Result PgConnection::runScript(const QByteArray& sql) {
     return result;
 }
 
-void PgConnection::drainCursors() {
+void PgCursors::drain() {
     settle();
-    for (const QByteArray& cursor : m_cursorNames) {
-        m_fetched.emplace_back(cursor, run("FETCH ALL FROM " + cursor));
+    for (const QByteArray& cursor : m_names) {
+        m_fetched.emplace_back(cursor, m_connection.run("FETCH ALL FROM " + cursor));
         m_fetched.emplace_back(cursor, Result());
     }
-    m_cursorNames.clear();
-    m_openCursors = 0;
+    m_names.clear();
+    m_open = 0;
     // Only reads were done: ending the transaction closes the cursors.
-    run("COMMIT");
+    m_connection.run("COMMIT");
 }
 
-std::pair<QByteArray, quint64> PgConnection::declareCursor(
-    const QByteArray& sql, const std::vector<std::optional<QByteArray>>& parameters) {
-    if (m_openCursors == 0) {
+std::pair<QByteArray, quint64> PgCursors::declare(const QByteArray& sql,
+                                                  const Parameters& parameters) {
+    if (m_open == 0) {
         // Read committed: each cursor sees the store as it was when it was declared, and a
         // statement run while another list is still open sees every change committed since.
-        run("BEGIN READ ONLY");
-        m_openCursors = 1;  // the transaction is open from here
-        ++m_cursorTransaction;
-        m_cursorNames.clear();
+        m_connection.run("BEGIN READ ONLY");
+        m_open = 1;  // the transaction is open from here
+        ++m_transaction;
+        m_names.clear();
     } else {
-        ++m_openCursors;
+        ++m_open;
     }
-    const QByteArray name = "orb_rows_" + QByteArray::number(++m_cursorsDeclared);
+    const QByteArray name = "orb_rows_" + QByteArray::number(++m_declared);
     try {
-        run("DECLARE " + name + " NO SCROLL CURSOR FOR " + sql, parameters);
+        m_connection.run("DECLARE " + name + " NO SCROLL CURSOR FOR " + sql, parameters);
     } catch (...) {
-        if (--m_openCursors == 0) {
-            rollback();
+        if (--m_open == 0) {
+            m_connection.rollback();
         }
         throw;
     }
-    m_cursorNames.push_back(name);
-    return {name, m_cursorTransaction};
+    m_names.push_back(name);
+    return {name, m_transaction};
 }
 
-Result PgConnection::fetch(const QByteArray& cursor) {
+Result PgCursors::fetch(const QByteArray& cursor) {
     const QByteArray fetchSql =
         "FETCH FORWARD " + QByteArray::number(kRowsPerFetch) + " FROM " + cursor;
     if (m_fetchAhead == cursor) {
@@ -480,61 +502,64 @@ Result PgConnection::fetch(const QByteArray& cursor) {
         m_fetched.erase(fetched);
         if (!result) {
             // Read to its end before a transaction began: nothing more.
-            return Result(PQmakeEmptyPGresult(m_connection, PGRES_TUPLES_OK));
+            return Result(PQmakeEmptyPGresult(m_connection.m_connection, PGRES_TUPLES_OK));
         }
         if (!succeeded(result.get())) {
-            fail(result.get());
+            m_connection.fail(result.get());
         }
     } else {
-        result = run(fetchSql);
+        result = m_connection.run(fetchSql);
     }
-    const bool open =
-        std::find(m_cursorNames.begin(), m_cursorNames.end(), cursor) != m_cursorNames.end();
-    if (open && PQntuples(result.get()) == kRowsPerFetch &&
-        PQsendQuery(m_connection, fetchSql) == 1) {
+    if (isOpen(cursor) && PQntuples(result.get()) == kRowsPerFetch &&
+        PQsendQuery(m_connection.m_connection, fetchSql) == 1) {
         m_fetchAhead = cursor;
     }
     return result;
 }
 
-void PgConnection::settle() noexcept {
+void PgCursors::settle() noexcept {
     if (m_fetchAhead.isEmpty()) {
         return;
     }
-    Result chunk(PQgetResult(m_connection));
-    while (PGresult* rest = PQgetResult(m_connection)) {
+    Result chunk(PQgetResult(m_connection.m_connection));
+    while (PGresult* rest = PQgetResult(m_connection.m_connection)) {
         PQclear(rest);
     }
     m_fetched.emplace_back(std::move(m_fetchAhead), std::move(chunk));
     m_fetchAhead.clear();
 }
 
-void PgConnection::closeCursor(const QByteArray& cursor, quint64 transaction) noexcept {
+void PgCursors::close(const QByteArray& cursor, quint64 transaction) noexcept {
     settle();
     std::erase_if(m_fetched, [&](const auto& chunk) { return chunk.first == cursor; });
-    const auto open = std::find(m_cursorNames.begin(), m_cursorNames.end(), cursor);
-    if (transaction != m_cursorTransaction || open == m_cursorNames.end()) {
+    const auto open = std::find(m_names.begin(), m_names.end(), cursor);
+    if (transaction != m_transaction || open == m_names.end()) {
         return;
     }
-    m_cursorNames.erase(open);
-    if (--m_openCursors > 0) {
-        PQclear(PQexec(m_connection, ("CLOSE " + cursor).constData()));
+    m_names.erase(open);
+    if (--m_open > 0) {
+        PQclear(PQexec(m_connection.m_connection, ("CLOSE " + cursor).constData()));
         return;
     }
     // Only reads were done: ending the transaction either way closes the cursor.
-    PQclear(PQexec(m_connection, "COMMIT"));
+    PQclear(PQexec(m_connection.m_connection, "COMMIT"));
+}
+
+void PgCursors::ended() noexcept {
+    std::erase_if(m_fetched, [&](const auto& chunk) { return isOpen(chunk.first); });
+    m_open = 0;
+    m_names.clear();
 }
 
 void PgConnection::fail(const PGresult* result) {
-    if (m_openCursors > 0) {
+    if (m_cursors.anyOpen()) {
         // A failed statement ends the read transaction, and the cursors in it with it.
         rollback();
     }
     if (broken(result)) {
         // The server rolled back whatever was open.
         m_inTransaction = false;
-        m_openCursors = 0;
-        m_cursorNames.clear();
+        m_cursors.ended();
         fail(StoreError::ConnectionLost, ConstraintKind::None,
              QString::fromUtf8(PQerrorMessage(m_connection)));
     }
@@ -554,8 +579,8 @@ void PgConnection::reconnect() {
 }
 
 void PgConnection::begin(TransactionKind kind) {
-    if (m_openCursors > 0) {
-        drainCursors();
+    if (m_cursors.anyOpen()) {
+        m_cursors.drain();
     }
     // Each setting is the transaction's own (SET LOCAL), so nothing stays on the connection
     // for whoever a pooler gives it to next. A writer takes the store's write lock at once:
@@ -580,7 +605,7 @@ void PgConnection::begin(TransactionKind kind) {
 }
 
 void PgConnection::commit() {
-    settle();
+    m_cursors.settle();
     const Result result(PQexec(m_connection, "COMMIT"));
     m_inTransaction = false;
     if (!succeeded(result.get()) && broken(result.get())) {
@@ -602,19 +627,12 @@ void PgConnection::commit() {
 }
 
 void PgConnection::rollback() noexcept {
-    settle();
-    // Chunks of the cursors that end with this transaction go; lists read to their end before
-    // it keep theirs.
-    std::erase_if(m_fetched, [&](const auto& chunk) {
-        return std::find(m_cursorNames.begin(), m_cursorNames.end(), chunk.first) !=
-               m_cursorNames.end();
-    });
+    m_cursors.settle();
     if (!idle() && PQstatus(m_connection) == CONNECTION_OK) {
         PQclear(PQexec(m_connection, "ROLLBACK"));
     }
     m_inTransaction = false;
-    m_openCursors = 0;
-    m_cursorNames.clear();
+    m_cursors.ended();
 }
 
 // PostgreSQL has no header field for it: the layout version is the one row of a table of its own.
