@@ -488,6 +488,18 @@
         <translation>使用者存放區中有兩個使用者的名稱依新的比較規則相同或相似，存放區未變更</translation>
     </message>
     <message>
+        <source>读取该用户后，其他管理员修改了该用户，本次修改未保存。请重新执行命令。</source>
+        <translation>讀取該使用者後，其他管理員修改了該使用者，本次修改未儲存。請重新執行命令。</translation>
+    </message>
+    <message>
+        <source>用户服务没有收到保存所需的全部字段，未保存。</source>
+        <translation>使用者服務沒有收到儲存所需的全部欄位，未儲存。</translation>
+    </message>
+    <message>
+        <source>有一个值超出了用户服务允许的范围，未保存。</source>
+        <translation>有一個值超出了使用者服務允許的範圍，未儲存。</translation>
+    </message>
+    <message>
         <source>用户服务拒绝保存，返回值</source>
         <translation>使用者服務拒絕儲存，傳回值</translation>
     </message>

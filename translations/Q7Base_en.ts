@@ -488,6 +488,18 @@
         <translation>Two users' names are the same or look alike under the new comparison rule; the user store was left unchanged</translation>
     </message>
     <message>
+        <source>读取该用户后，其他管理员修改了该用户，本次修改未保存。请重新执行命令。</source>
+        <translation>Another administrator changed this user after it was read, so your changes were not saved. Run the command again.</translation>
+    </message>
+    <message>
+        <source>用户服务没有收到保存所需的全部字段，未保存。</source>
+        <translation>The user service did not receive every field it needs to save; nothing was saved.</translation>
+    </message>
+    <message>
+        <source>有一个值超出了用户服务允许的范围，未保存。</source>
+        <translation>A value is outside the range the user service allows; nothing was saved.</translation>
+    </message>
+    <message>
         <source>用户服务拒绝保存，返回值</source>
         <translation>The user service refused to save; its answer</translation>
     </message>

@@ -70,7 +70,7 @@ int RunUnregister(const HostOptions& options, CommandSession& session);
 QString DisplayedDescription(const UserRow& user);
 QString DisplayedDescription(int32_t id, const QString& description);
 
-// What a non-zero answer of NewUser or UpdateUser means, as one line.
-QString SaveRefusalText(int16_t answer, const QString& userName);
+// What a non-zero answer of NewUser or UpdateUser means, as one line naming the user.
+QString SaveRefusalLine(int16_t answer, const QString& userName);
 
 }  // namespace orb::host

@@ -128,11 +128,11 @@ int RunAddUser(const HostOptions& options, CommandSession& session) {
 
     QString name = input.name;
     if (!CBool(GetUserService()->chkUserName(name))) {
-        throw CommandRefused{u"the user name '%1' is already in use"_s.arg(input.name)};
+        throw CommandRefused{SaveRefusalLine(int16_t(SaveResult::NameInUse), input.name)};
     }
     if (const int16_t answer = session.component().NewUser(BuildNewUserValues(input));
         answer != 0) {
-        throw CommandRefused{SaveRefusalText(answer, input.name)};
+        throw CommandRefused{SaveRefusalLine(answer, input.name)};
     }
     session.out << u"added user %1 '%2'\n"_s.arg(FindUserByName(session.component(), input.name).id)
                        .arg(input.name);
@@ -143,8 +143,8 @@ int RunSetUser(const HostOptions& options, CommandSession& session) {
     RequireRight(session.operatorUser(), OperatorRight::ManageUsers);
     checkDescription(options.description);
     const UserRow user = FindUser(session.component(), TargetUser(options));
-    if (user.id == 1 && options.disabled.value_or(false)) {
-        throw CommandRefused{u"the built-in administrator cannot be disabled"_s};
+    if (user.id == kAdministratorId && options.disabled.value_or(false)) {
+        throw CommandRefused{SaveRefusalLine(int16_t(SaveResult::AdministratorLocked), user.name)};
     }
     // Only what the command names is sent: a value read above could be stale by the time
     // the change is made, and would undo another administrator's change.
@@ -178,7 +178,7 @@ int RunSetUser(const HostOptions& options, CommandSession& session) {
 
     if (const int16_t answer = session.component().UpdateUser(BuildUserChangeValues(change));
         answer != 0) {
-        throw CommandRefused{SaveRefusalText(answer, user.name)};
+        throw CommandRefused{SaveRefusalLine(answer, user.name)};
     }
     session.out << u"updated user %1 '%2'\n"_s.arg(user.id).arg(user.name);
     return kExitOk;
@@ -187,7 +187,7 @@ int RunSetUser(const HostOptions& options, CommandSession& session) {
 int RunDeleteUser(const HostOptions& options, CommandSession& session) {
     RequireRight(session.operatorUser(), OperatorRight::ManageUsers);
     const UserRow user = FindUser(session.component(), TargetUser(options));
-    if (user.id == 1) {
+    if (user.id == kAdministratorId) {
         throw CommandRefused{u"the built-in administrator cannot be deleted"_s};
     }
     // As in the window: nobody deletes the account they are working under.

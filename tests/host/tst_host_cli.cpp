@@ -298,7 +298,8 @@ private slots:
         QTest::newRow("16 Chinese characters")
             << QStringList{u"add-user"_s, QString(16, u'张')} << u"30 bytes"_s;
         QTest::newRow("name in use, other case")
-            << QStringList{u"add-user"_s, u"ADMIN"_s, u"--empty-password"_s} << u"already in use"_s;
+            << QStringList{u"add-user"_s, u"ADMIN"_s, u"--empty-password"_s}
+            << u"user 'ADMIN': This user name is already in use."_s;
         QTest::newRow("password login without a password")
             << QStringList{u"add-user"_s, u"pat"_s} << u"--password-stdin"_s;
         QTest::newRow("a password and the empty password")
@@ -308,7 +309,8 @@ private slots:
             << QStringList{u"add-user"_s, u"bob"_s, u"--description"_s, QString(101, u'd')}
             << u"100 characters"_s;
         QTest::newRow("disabling the built-in administrator")
-            << QStringList{u"set-user"_s, u"admin"_s, u"--disabled"_s} << u"cannot be disabled"_s;
+            << QStringList{u"set-user"_s, u"admin"_s, u"--disabled"_s}
+            << u"user 'admin': The built-in system administrator cannot be disabled."_s;
         QTest::newRow("deleting the built-in administrator")
             << QStringList{u"delete-user"_s, u"--id"_s, u"1"_s} << u"cannot be deleted"_s;
         QTest::newRow("unknown user") << QStringList{u"set-user"_s, u"nobody"_s} << u"no user"_s;

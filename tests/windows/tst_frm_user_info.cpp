@@ -344,6 +344,8 @@ private slots:
         QTest::newRow("only white space") << 2 << u"用户名称不可为空。"_s;
         QTest::newRow("hidden characters")
             << 3 << u"用户名称含有控制字符、格式字符或未分配的字符，请重新输入。"_s;
+        QTest::newRow("a field missing") << 4 << u"用户服务没有收到保存所需的全部字段，未保存。"_s;
+        QTest::newRow("out of range") << 7 << u"有一个值超出了用户服务允许的范围，未保存。"_s;
         QTest::newRow("unknown answer") << 42 << u"用户服务拒绝保存，返回值：42"_s;
     }
     void aRefusedSaveSaysWhyAndStaysOpen() {

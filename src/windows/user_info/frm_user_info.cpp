@@ -14,6 +14,7 @@
 #include "component/cusermgr.h"
 #include "component/prog_ids.h"
 #include "component/row_version.h"
+#include "component/save_refusal.h"
 #include "component/user_info_values.h"
 #include "component/user_rights.h"
 #include "i18n/language.h"
@@ -53,31 +54,6 @@ bool canCreate(const QString& progId) {
 }
 
 // What the user service's refusal of a save means, for the person who pressed OK.
-QString refusalText(int16_t answer) {
-    switch (static_cast<SaveResult>(answer)) {
-        case SaveResult::NameInUse:
-            return GetLangText(u"用户名称已使用，请重新输入。"_s);
-        case SaveResult::EmptyName:
-            return GetLangText(u"用户名称不可为空。"_s);
-        case SaveResult::InvalidName:
-            return GetLangText(u"用户名称含有控制字符、格式字符或未分配的字符，请重新输入。"_s);
-        case SaveResult::NameTooLong:
-            return GetLangText(u"用户名称太长，请重新输入。"_s);
-        case SaveResult::UnknownUser:
-            return GetLangText(u"该用户已不存在，未保存。"_s);
-        case SaveResult::AdministratorLocked:
-            return GetLangText(u"内置的系统管理员不可禁用。"_s);
-        case SaveResult::ChangedMeanwhile:
-            return GetLangText(
-                u"打开此窗口后，其他管理员修改了该用户，本次修改未保存。请退出后重新打开。"_s);
-        case SaveResult::MissingField:
-        case SaveResult::ValueOutOfRange:
-        case SaveResult::Saved:
-            break;
-    }
-    return GetErrorText(u"用户服务拒绝保存，返回值"_s + u"："_s + QString::number(answer));
-}
-
 // An answer that compares equal to False: False, 0, "False" or Empty.
 bool answersFalse(const Variant& answer) {
     try {
@@ -412,7 +388,7 @@ bool frmUserInfo::AddUser() {
         cUserMgr mgr;
         if (const int16_t answer = mgr.NewUser(values); answer != 0) {
             // The service has the last word on names (a pasted name reaches it unfiltered).
-            showMessage(refusalText(answer));
+            showMessage(GetErrorText(SaveRefusalText(answer, RefusalShownIn::UserDialog)));
             txtUserName->setFocus();
             return false;
         }
@@ -452,7 +428,7 @@ bool frmUserInfo::UpdateUser() {
         const NamedValuesPtr values = BuildUpdateUserValues(input);
         cUserMgr mgr;
         if (const int16_t answer = mgr.UpdateUser(values); answer != 0) {
-            showMessage(refusalText(answer));
+            showMessage(GetErrorText(SaveRefusalText(answer, RefusalShownIn::UserDialog)));
             return false;
         }
         bResult = true;
