@@ -4,11 +4,12 @@
 # it is unpacked.
 set_target_properties(orb-usermgr PROPERTIES
     INSTALL_RPATH "$ORIGIN/${ORB_PRIVATE_LIBDIR_FROM_BINDIR}")
-set_target_properties(orb_automation orb_core ORBUserMgr PROPERTIES INSTALL_RPATH "$ORIGIN")
+set_target_properties(orb_automation orb_rules orb_core ORBUserMgr PROPERTIES
+    INSTALL_RPATH "$ORIGIN")
 
 install(TARGETS orb-usermgr RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # No headers are installed, so no development links: only the versioned libraries.
-install(TARGETS orb_automation orb_core ORBUserMgr
+install(TARGETS orb_automation orb_rules orb_core ORBUserMgr
     LIBRARY DESTINATION ${ORB_INSTALL_PRIVATE_LIBDIR} NAMELINK_SKIP)
 
 # Debian keeps manual pages and changelogs compressed, reproducibly (no name, no time).

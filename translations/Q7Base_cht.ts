@@ -556,40 +556,40 @@
         <translation>更多工具</translation>
     </message>
     <message>
-        <source>操作员不是现有的用户，未做任何更改</source>
-        <translation>操作員不是現有的使用者，未做任何變更</translation>
+        <source>操作员不是现有的用户</source>
+        <translation>操作員不是現有的使用者</translation>
     </message>
     <message>
-        <source>操作员已被停用，未做任何更改</source>
-        <translation>操作員已被停用，未做任何變更</translation>
+        <source>操作员已被停用</source>
+        <translation>操作員已被停用</translation>
     </message>
     <message>
-        <source>操作员没有“用户维护”权限（“系统管理”对象的位 128），未做任何更改</source>
-        <translation>操作員沒有「使用者維護」權限（「系統管理」物件的位元 128），未做任何變更</translation>
+        <source>操作员没有“用户维护”权限（“系统管理”对象的位 128）</source>
+        <translation>操作員沒有「使用者維護」權限（「系統管理」物件的位元 128）</translation>
     </message>
     <message>
-        <source>操作员没有“用户授权”权限（“系统管理”对象的位 256），未做任何更改</source>
-        <translation>操作員沒有「使用者授權」權限（「系統管理」物件的位元 256），未做任何變更</translation>
+        <source>操作员没有“用户授权”权限（“系统管理”对象的位 256）</source>
+        <translation>操作員沒有「使用者授權」權限（「系統管理」物件的位元 256）</translation>
     </message>
     <message>
-        <source>只有系统管理员本人可以更改系统管理员的密码或登录方式，未做任何更改</source>
-        <translation>只有系統管理員本人可以變更系統管理員的密碼或登入方式，未做任何變更</translation>
+        <source>只有系统管理员本人可以更改系统管理员的密码或登录方式</source>
+        <translation>只有系統管理員本人可以變更系統管理員的密碼或登入方式</translation>
     </message>
     <message>
-        <source>操作员没有该用户拥有的全部用户权限，不能更改其密码或登录方式，未做任何更改</source>
-        <translation>操作員沒有該使用者擁有的全部使用者權限，不能變更其密碼或登入方式，未做任何變更</translation>
+        <source>操作员没有该用户拥有的全部用户权限，不能更改其密码或登录方式</source>
+        <translation>操作員沒有該使用者擁有的全部使用者權限，不能變更其密碼或登入方式</translation>
     </message>
     <message>
         <source>该用户已不存在（可能已被其他管理员删除），权限未保存</source>
         <translation>該使用者已不存在（可能已被其他管理員刪除），權限未儲存</translation>
     </message>
     <message>
-        <source>只有系统管理员本人可以更改其密码和登录方式</source>
-        <translation>只有系統管理員本人可以變更其密碼和登入方式</translation>
+        <source>系统管理员不可删除</source>
+        <translation>系統管理員不可刪除</translation>
     </message>
     <message>
-        <source>该用户拥有您没有的用户权限，您不能更改其密码和登录方式</source>
-        <translation>該使用者擁有您沒有的使用者權限，您不能變更其密碼和登入方式</translation>
+        <source>用户服务没有答复操作员的权限</source>
+        <translation>使用者服務沒有答覆操作員的權限</translation>
     </message>
     <message>
         <source>用户存储必须是普通文件，不能是设备、目录或管道</source>
@@ -614,14 +614,6 @@
     <message>
         <source>确定</source>
         <translation>確定</translation>
-    </message>
-    <message>
-        <source>操作员已被停用，无法打开系统用户管理窗口</source>
-        <translation>操作員已被停用，無法開啟系統使用者管理視窗</translation>
-    </message>
-    <message>
-        <source>操作员不是现有的用户，无法打开系统用户管理窗口</source>
-        <translation>操作員不是現有的使用者，無法開啟系統使用者管理視窗</translation>
     </message>
     <message>
         <source>无法打开用户存储，文件或其所在的文件夹不存在或无权访问</source>

@@ -556,40 +556,40 @@
         <translation>More Tools</translation>
     </message>
     <message>
-        <source>操作员不是现有的用户，未做任何更改</source>
-        <translation>The operator is not an existing user; nothing was changed</translation>
+        <source>操作员不是现有的用户</source>
+        <translation>The operator is not an existing user</translation>
     </message>
     <message>
-        <source>操作员已被停用，未做任何更改</source>
-        <translation>The operator is disabled; nothing was changed</translation>
+        <source>操作员已被停用</source>
+        <translation>The operator is disabled</translation>
     </message>
     <message>
-        <source>操作员没有“用户维护”权限（“系统管理”对象的位 128），未做任何更改</source>
-        <translation>The operator lacks the Maintain Users permission (bit 128 of the System Administration object); nothing was changed</translation>
+        <source>操作员没有“用户维护”权限（“系统管理”对象的位 128）</source>
+        <translation>The operator lacks the Maintain Users permission (bit 128 of the System Administration object)</translation>
     </message>
     <message>
-        <source>操作员没有“用户授权”权限（“系统管理”对象的位 256），未做任何更改</source>
-        <translation>The operator lacks the Authorize Users permission (bit 256 of the System Administration object); nothing was changed</translation>
+        <source>操作员没有“用户授权”权限（“系统管理”对象的位 256）</source>
+        <translation>The operator lacks the Authorize Users permission (bit 256 of the System Administration object)</translation>
     </message>
     <message>
-        <source>只有系统管理员本人可以更改系统管理员的密码或登录方式，未做任何更改</source>
-        <translation>Only the system administrator can change the system administrator's password or login method; nothing was changed</translation>
+        <source>只有系统管理员本人可以更改系统管理员的密码或登录方式</source>
+        <translation>Only the system administrator can change the system administrator's password or login method</translation>
     </message>
     <message>
-        <source>操作员没有该用户拥有的全部用户权限，不能更改其密码或登录方式，未做任何更改</source>
-        <translation>The operator does not hold every permission over users that this user holds, so cannot change the user's password or login method; nothing was changed</translation>
+        <source>操作员没有该用户拥有的全部用户权限，不能更改其密码或登录方式</source>
+        <translation>The operator does not hold every permission over users that this user holds, so cannot change the user's password or login method</translation>
     </message>
     <message>
         <source>该用户已不存在（可能已被其他管理员删除），权限未保存</source>
         <translation>The user no longer exists (another administrator may have deleted it); the permissions were not saved</translation>
     </message>
     <message>
-        <source>只有系统管理员本人可以更改其密码和登录方式</source>
-        <translation>Only the system administrator can change the system administrator's password and login method</translation>
+        <source>系统管理员不可删除</source>
+        <translation>The system administrator cannot be deleted</translation>
     </message>
     <message>
-        <source>该用户拥有您没有的用户权限，您不能更改其密码和登录方式</source>
-        <translation>This user holds permissions over users that you do not hold, so you cannot change the user's password or login method</translation>
+        <source>用户服务没有答复操作员的权限</source>
+        <translation>The user service did not answer what the operator may do</translation>
     </message>
     <message>
         <source>用户存储必须是普通文件，不能是设备、目录或管道</source>
@@ -614,14 +614,6 @@
     <message>
         <source>确定</source>
         <translation>OK</translation>
-    </message>
-    <message>
-        <source>操作员已被停用，无法打开系统用户管理窗口</source>
-        <translation>The operator is disabled; the System User Management window cannot be opened</translation>
-    </message>
-    <message>
-        <source>操作员不是现有的用户，无法打开系统用户管理窗口</source>
-        <translation>The operator is not an existing user; the System User Management window cannot be opened</translation>
     </message>
     <message>
         <source>无法打开用户存储，文件或其所在的文件夹不存在或无权访问</source>

@@ -32,10 +32,18 @@ int32_t CurrentUserID() { return state().currentUserID; }
 
 void SetCurrentUserID(int32_t lUserID) { state().currentUserID = lUserID; }
 
-UserServicePtr GetUserService() { return sharedService(state().userService, progid::UserService); }
+UserServicePtr GetUserService() {
+    UserServicePtr service = sharedService(state().userService, progid::UserService);
+    service->BindOperator(state().currentUserID);
+    return service;
+}
 
 ObjectServicePtr GetObjectService() {
     return sharedService(state().objectService, progid::ObjectService);
+}
+
+OperatorRights AskOperatorRights(int32_t targetUserID) {
+    return ReadOperatorRights(GetUserService()->GetOperatorRights(targetUserID));
 }
 
 void ReleaseComponentState() { state() = ComponentState{}; }

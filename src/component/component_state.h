@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "component/operator_rights.h"
 #include "component/service_contract.h"
 
 namespace orb {
@@ -14,9 +15,14 @@ int32_t CurrentUserID();
 void SetCurrentUserID(int32_t lUserID);
 
 // The thread's shared services, created by ProgID on first use. A failed creation stores
-// nothing, so the next call tries again.
+// nothing, so the next call tries again. The user service comes bound to the logged-in user:
+// this is the one place the component tells the service whom it acts for.
 UserServicePtr GetUserService();
 ObjectServicePtr GetObjectService();
+
+// What the logged-in user may do over users, as the user service answers; targetUserID names
+// the user whose password and login method the answer covers (0: none).
+OperatorRights AskOperatorRights(int32_t targetUserID = 0);
 
 // Drops this thread's state (services and current user), as the end of the thread or the
 // unloading of the component does. Hosts call it before their application object ends.

@@ -6,21 +6,14 @@
 
 #include "automation/variant.h"
 #include "component/component_state.h"
-#include "component/user_rights.h"
 #include "sys/product_path.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace orb {
 
-namespace {
-
-// The entry whose sub-entries hold the rights over users: only the administrator sees it.
-constexpr int32_t kUserManagementEntry = 4;
-
-}  // namespace
-
-bool IsHiddenEntry(int32_t objectID, int32_t purviewID, int32_t parentID, const QString& name) {
+bool IsHiddenEntry(int32_t objectID, int32_t purviewID, int32_t parentID, const QString& name,
+                   bool operatorChangesUserRights) {
     const QString edition = GetEditionCode();
     if (edition == u"QEE"_s) {
         if ((objectID == 1 && purviewID == 8) ||
@@ -35,15 +28,10 @@ bool IsHiddenEntry(int32_t objectID, int32_t purviewID, int32_t parentID, const 
     if (name == u"更新统一认证账套列表"_s) {
         return true;
     }
-    if (objectID == kUserRightsObject &&
-        (purviewID == kUserManagementEntry || parentID == kUserManagementEntry)) {
-        return CurrentUserID() != kAdministratorId;
+    if (IsUserRightsEntry(objectID, purviewID, parentID)) {
+        return !operatorChangesUserRights;
     }
     return name == u"结转到新账套"_s || name == u"启用农垦管理系统"_s;
-}
-
-int32_t MaskKeepingHiddenBits(int32_t shownMask, int32_t storedMask, int32_t hiddenBits) {
-    return (shownMask & ~hiddenBits) | (storedMask & hiddenBits);
 }
 
 GrantRules::GrantRules(QList<PermissionEntry> entries) : m_entries(std::move(entries)) {
@@ -52,14 +40,15 @@ GrantRules::GrantRules(QList<PermissionEntry> entries) : m_entries(std::move(ent
     }
 }
 
-GrantRules GrantRules::ForObject(int32_t objectID) {
+GrantRules GrantRules::ForObject(int32_t objectID, bool operatorChangesUserRights) {
     QList<PermissionEntry> entries;
     const RecordsetPtr rows = GetObjectService()->GetPurviews(objectID);
     for (; rows && !rows->isEOF(); rows->movenext()) {
         PermissionEntry entry{CLng(rows->fields(u"FPurviewID"_s)),
                               CLng(rows->fields(u"FParentPurviewID"_s)),
                               CStr(rows->fields(u"FName"_s)), CLng(rows->fields(u"FAccessMask"_s))};
-        entry.hidden = IsHiddenEntry(objectID, entry.id, entry.parent, entry.name);
+        entry.hidden =
+            IsHiddenEntry(objectID, entry.id, entry.parent, entry.name, operatorChangesUserRights);
         entries.append(std::move(entry));
     }
     return GrantRules(std::move(entries));

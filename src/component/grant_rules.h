@@ -12,18 +12,16 @@
 #include <QSet>
 #include <QString>
 
+#include "component/user_rights.h"
+
 namespace orb {
 
 // Whether a permission entry is left out for this edition, this operator and its name: the
 // permission dialog does not show it, and a grant changed by any means keeps its bits as
-// they are stored.
-bool IsHiddenEntry(int32_t objectID, int32_t purviewID, int32_t parentID, const QString& name);
-
-// The mask a grant is saved with: the bits of the entries shown, as checked, and the stored
-// bits of the entries hidden, as they were. Nobody takes away, or gives, a right they cannot
-// see: not an operator who is not shown the user-management entries, not an installation of
-// another edition on a shared store.
-int32_t MaskKeepingHiddenBits(int32_t shownMask, int32_t storedMask, int32_t hiddenBits);
+// they are stored. operatorChangesUserRights is the user service's answer for the operator
+// (OperatorRights::changesUserRightsEntries).
+bool IsHiddenEntry(int32_t objectID, int32_t purviewID, int32_t parentID, const QString& name,
+                   bool operatorChangesUserRights);
 
 struct PermissionEntry {
     int32_t id = 0;
@@ -44,7 +42,7 @@ public:
     // The entries, parents before children, each marked hidden or not.
     explicit GrantRules(QList<PermissionEntry> entries);
     // The object's entries as the object service lists them, for this edition and operator.
-    static GrantRules ForObject(int32_t objectID);
+    static GrantRules ForObject(int32_t objectID, bool operatorChangesUserRights);
 
     const QList<PermissionEntry>& entries() const { return m_entries; }
     int32_t hiddenBits() const { return m_hiddenBits; }

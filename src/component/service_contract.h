@@ -79,9 +79,14 @@ public:
 };
 using NamedValuesPtr = std::shared_ptr<NamedValues>;
 
-// VTSUsrMgr.cUser
+// VTSUsrMgr.cUser. Its calls act for one operator, bound by whoever reaches the service (the
+// component binds the logged-in user; a server, the user of a signed-in session); no argument
+// of a call names the operator.
 class UserService : public Object {
 public:
+    // The user the calls that follow act for: checked in every change, recorded as its
+    // operator in the audit trail.
+    virtual void BindOperator(int32_t lOperatorID) = 0;
     // All users for (0, ""); the id alone gives that user's row.
     virtual RecordsetPtr GetUsers(int32_t& lUserID, QString& strUserName) = 0;
     virtual RecordsetPtr GetUsers(int32_t& lUserID) = 0;
@@ -104,6 +109,10 @@ public:
     virtual Variant VerifyPassword(QString& strUserName, QString& strStoredForm) = 0;
     // The same check, answering a PasswordCheck.
     virtual Variant CheckPassword(QString& strUserName, QString& strStoredForm) = 0;
+    // What the bound operator may do over users now, decided by the rules every change is
+    // checked by: one row (the fields are listed with OperatorRights, operator_rights.h).
+    // lUserID names a user whose password and login method the answer is about; 0 for none.
+    virtual RecordsetPtr GetOperatorRights(int32_t& lUserID) = 0;
 };
 using UserServicePtr = std::shared_ptr<UserService>;
 

@@ -18,4 +18,15 @@ bool MayChangeCredentials(int32_t operatorId, int32_t operatorMask, int32_t targ
     return (operatorMask & needed) == needed;
 }
 
+int32_t MaskKeepingHiddenBits(int32_t shownMask, int32_t storedMask, int32_t hiddenBits) {
+    return (shownMask & ~hiddenBits) | (storedMask & hiddenBits);
+}
+
+bool IsUserRightsEntry(int32_t objectID, int32_t purviewID, int32_t parentID) {
+    return objectID == kUserRightsObject &&
+           (purviewID == kUserManagementEntry || parentID == kUserManagementEntry);
+}
+
+bool ChangesUserRightsEntries(int32_t operatorId) { return operatorId == kAdministratorId; }
+
 }  // namespace orb

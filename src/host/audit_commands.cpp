@@ -18,9 +18,10 @@ namespace orb::host {
 
 namespace {
 
-void writeAuditJson(const QString& location, const store::AuditFilter& filter, QTextStream& out) {
+void writeAuditJson(const QString& location, int32_t operatorId, const store::AuditFilter& filter,
+                    QTextStream& out) {
     JsonArrayWriter json(out);
-    store::ReadAuditRecords(location, filter, [&](const store::AuditRecord& record) {
+    store::ReadAuditRecords(location, operatorId, filter, [&](const store::AuditRecord& record) {
         json.beginObject();
         AppendJsonNumber(json.member("FAuditID"), record.id);
         AppendJsonString(json.member("FTime"), record.time);
@@ -49,23 +50,23 @@ void writeAuditJson(const QString& location, const store::AuditFilter& filter, Q
 }  // namespace
 
 int RunAudit(const HostOptions& options, CommandSession& session) {
-    RequireRight(session.operatorUser(), OperatorRight::AuthorizeUsers);
     const store::AuditFilter filter{options.target, options.operatorName, options.since,
                                     options.until};
     const QString location =
         options.store.isEmpty() ? store::DefaultStoreLocation() : options.store;
     if (options.json) {
-        writeAuditJson(location, filter, session.out);
+        writeAuditJson(location, session.operatorUser().id, filter, session.out);
         return kExitOk;
     }
     TableWriter table(session.out, {u"id"_s, u"time (UTC)"_s, u"operator"_s, u"host"_s, u"source"_s,
                                     u"action"_s, u"user"_s, u"details"_s});
-    store::ReadAuditRecords(location, filter, [&](const store::AuditRecord& record) {
-        table.addRow({QString::number(record.id), record.time,
-                      u"%1 (%2)"_s.arg(record.operatorName).arg(record.operatorId), record.host,
-                      record.source, record.action,
-                      u"%1 (%2)"_s.arg(record.userName).arg(record.userId), record.details});
-    });
+    store::ReadAuditRecords(
+        location, session.operatorUser().id, filter, [&](const store::AuditRecord& record) {
+            table.addRow({QString::number(record.id), record.time,
+                          u"%1 (%2)"_s.arg(record.operatorName).arg(record.operatorId), record.host,
+                          record.source, record.action,
+                          u"%1 (%2)"_s.arg(record.userName).arg(record.userId), record.details});
+        });
     table.finish();
     return kExitOk;
 }

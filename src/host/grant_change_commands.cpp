@@ -98,7 +98,6 @@ QString CheckGrantOptions(const HostOptions& options) {
 }
 
 int RunGrant(const HostOptions& options, CommandSession& session) {
-    RequireRight(session.operatorUser(), OperatorRight::AuthorizeUsers);
     UserMgrClient& mgr = session.component();
     const UserRow user = FindUser(mgr, TargetUser(options));
     const int32_t objectID = *options.objectID;
@@ -106,7 +105,8 @@ int RunGrant(const HostOptions& options, CommandSession& session) {
         throw CommandRefused{u"no permission object %1; nothing was saved"_s.arg(objectID)};
     }
     const int32_t ledger = options.ledger.value_or(0);
-    const GrantRules rules = GrantRules::ForObject(objectID);
+    const GrantRules rules =
+        GrantRules::ForObject(objectID, session.operatorUser().rights.changesUserRightsEntries);
     const StoredGrant stored = grantsOf(mgr, user.id, objectID).value(ledger);
     const int32_t hiddenBits = rules.hiddenBits();
 
@@ -146,7 +146,6 @@ int RunGrant(const HostOptions& options, CommandSession& session) {
 }
 
 int RunCopyGrants(const HostOptions& options, CommandSession& session) {
-    RequireRight(session.operatorUser(), OperatorRight::AuthorizeUsers);
     UserMgrClient& mgr = session.component();
     const UserRow from = FindUserByName(mgr, options.arguments.at(0));
     const UserRow to = FindUserByName(mgr, options.arguments.at(1));
@@ -164,7 +163,9 @@ int RunCopyGrants(const HostOptions& options, CommandSession& session) {
     }
     int saved = 0;
     for (const int32_t objectID : objects) {
-        const int32_t hiddenBits = GrantRules::ForObject(objectID).hiddenBits();
+        const int32_t hiddenBits =
+            GrantRules::ForObject(objectID, session.operatorUser().rights.changesUserRightsEntries)
+                .hiddenBits();
         const QMap<int32_t, StoredGrant> source = grantsOf(mgr, from.id, objectID);
         const QMap<int32_t, StoredGrant> target = grantsOf(mgr, to.id, objectID);
         QList<int32_t> ledgers = source.keys() + target.keys();

@@ -6,6 +6,7 @@
 
 #include "automation/runtime_error.h"
 #include "component/component_state.h"
+#include "component/user_rights.h"
 #include "host/host_commands.h"
 #include "host/text_table.h"
 
@@ -15,9 +16,35 @@ namespace orb::host {
 
 namespace {
 
-int32_t grantMask(UserMgrClient& mgr, int32_t userID, int32_t objectID) {
-    const RecordsetPtr grant = mgr.GetUserPurview(userID, objectID);
-    return grant && !grant->isEOF() ? CLng(grant->fields(u"FAccessMask"_s)) : 0;
+// The user's grants on the object, one per account set, account set 0 first; an object the
+// user holds nothing on shows as account set 0 with no bits.
+QList<std::pair<int32_t, int32_t>> grantsByLedger(UserMgrClient& mgr, int32_t userID,
+                                                  int32_t objectID) {
+    QList<std::pair<int32_t, int32_t>> grants;
+    for (const RecordsetPtr rows = mgr.GetUserPurview(userID, objectID); rows && !rows->isEOF();
+         rows->movenext()) {
+        grants.append({CLng(rows->fields(u"FAcctID"_s)), CLng(rows->fields(u"FAccessMask"_s))});
+    }
+    if (grants.isEmpty()) {
+        grants.append({kUserRightsLedger, 0});
+    }
+    return grants;
+}
+
+struct Entry {
+    int32_t id;
+    QString name;
+    int32_t mask;
+};
+
+QList<Entry> entriesOf(int32_t objectID) {
+    QList<Entry> entries;
+    for (const RecordsetPtr rows = GetObjectService()->GetPurviews(objectID);
+         rows && !rows->isEOF(); rows->movenext()) {
+        entries.append({CLng(rows->fields(u"FPurviewID"_s)), CStr(rows->fields(u"FName"_s)),
+                        CLng(rows->fields(u"FAccessMask"_s))});
+    }
+    return entries;
 }
 
 struct ObjectEntry {
@@ -48,32 +75,32 @@ int RunGrants(const HostOptions& options, CommandSession& session) {
     QJsonArray json;
     QList<QStringList> table;
     for (const ObjectEntry& object : objectsToShow(options.objectID)) {
-        const int32_t mask = grantMask(mgr, user.id, object.id);
-        QJsonArray granted;
-        QStringList names;
-        const RecordsetPtr entries = GetObjectService()->GetPurviews(object.id);
-        for (; entries && !entries->isEOF(); entries->movenext()) {
-            // An entry is granted when every bit of its own mask is in the grant.
-            const int32_t entryMask = CLng(entries->fields(u"FAccessMask"_s));
-            if ((mask & entryMask) != entryMask) {
-                continue;
+        const QList<Entry> entries = entriesOf(object.id);
+        for (const auto& [ledger, mask] : grantsByLedger(mgr, user.id, object.id)) {
+            QJsonArray granted;
+            QStringList names;
+            for (const Entry& entry : entries) {
+                // An entry is granted when every bit of its own mask is in the grant.
+                if ((mask & entry.mask) == entry.mask) {
+                    granted.append(
+                        QJsonObject{{u"FPurviewID"_s, entry.id}, {u"FName"_s, entry.name}});
+                    names << entry.name;
+                }
             }
-            const int32_t id = CLng(entries->fields(u"FPurviewID"_s));
-            const QString name = CStr(entries->fields(u"FName"_s));
-            granted.append(QJsonObject{{u"FPurviewID"_s, id}, {u"FName"_s, name}});
-            names << name;
+            json.append(QJsonObject{{u"FObjectID"_s, object.id},
+                                    {u"FName"_s, object.name},
+                                    {u"FAcctID"_s, ledger},
+                                    {u"FAccessMask"_s, mask},
+                                    {u"granted"_s, granted}});
+            table << QStringList{QString::number(object.id), object.name, QString::number(ledger),
+                                 QString::number(mask), names.join(u", "_s)};
         }
-        json.append(QJsonObject{{u"FObjectID"_s, object.id},
-                                {u"FName"_s, object.name},
-                                {u"FAccessMask"_s, mask},
-                                {u"granted"_s, granted}});
-        table << QStringList{QString::number(object.id), object.name, QString::number(mask),
-                             names.join(u", "_s)};
     }
     if (options.json) {
         session.out << QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Indented));
     } else {
-        PrintTable(session.out, {u"object"_s, u"name"_s, u"mask"_s, u"granted entries"_s}, table);
+        PrintTable(session.out,
+                   {u"object"_s, u"name"_s, u"ledger"_s, u"mask"_s, u"granted entries"_s}, table);
     }
     return kExitOk;
 }

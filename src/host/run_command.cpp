@@ -30,7 +30,7 @@ int RunCommand(const HostOptions& options, QTextStream& out, QTextStream& err, Q
             session.mgr = &*mgr;
         }
         if (command->needs == CommandNeeds::Operator) {
-            session.op = CheckOperator(*mgr, options.userID);
+            session.op = CheckOperator(options.userID);
         }
         return command->handler(options, session);
     } catch (const CommandRefused& refused) {

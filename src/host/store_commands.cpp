@@ -29,8 +29,6 @@ int RunUpdateDb(const HostOptions&, CommandSession& session) {
 }
 
 int RunBackup(const HostOptions& options, CommandSession& session) {
-    // A copy holds every password hash and grant: it takes the right to change grants.
-    RequireRight(session.operatorUser(), OperatorRight::AuthorizeUsers);
     const QString location =
         options.store.isEmpty() ? store::DefaultStoreLocation() : options.store;
     if (store::EngineOf(location) == store::Engine::Postgres) {
@@ -40,7 +38,8 @@ int RunBackup(const HostOptions& options, CommandSession& session) {
                 store::LocationWithoutPassword(location))};
     }
     const QString target = options.arguments.at(0);
-    const store::BackupResult copied = store::BackupSqliteStore(location, target);
+    const store::BackupResult copied =
+        store::BackupSqliteStore(location, target, session.operatorUser().id);
     store::RecordStoreAction(
         location, session.operatorUser().id, u"backup"_s,
         QJsonObject{{u"to"_s, QFileInfo(target).absoluteFilePath()}, {u"bytes"_s, copied.bytes}});
@@ -54,7 +53,6 @@ QString CheckCopyStoreOptions(const HostOptions& options) {
 }
 
 int RunCopyStore(const HostOptions& options, CommandSession& session) {
-    RequireRight(session.operatorUser(), OperatorRight::AuthorizeUsers);
     const QString location =
         options.store.isEmpty() ? store::DefaultStoreLocation() : options.store;
     // A progress bar for a person at a terminal; nothing for a script.

@@ -104,7 +104,6 @@ UserRef TargetUser(const HostOptions& options) {
 }
 
 int RunAddUser(const HostOptions& options, CommandSession& session) {
-    RequireRight(session.operatorUser(), OperatorRight::ManageUsers);
     NewUserInput input;
     input.name = TrimSpaces(options.arguments.at(0));
     checkTypedName(input.name);
@@ -140,12 +139,8 @@ int RunAddUser(const HostOptions& options, CommandSession& session) {
 }
 
 int RunSetUser(const HostOptions& options, CommandSession& session) {
-    RequireRight(session.operatorUser(), OperatorRight::ManageUsers);
     checkDescription(options.description);
     const UserRow user = FindUser(session.component(), TargetUser(options));
-    if (user.id == kAdministratorId && options.disabled.value_or(false)) {
-        throw CommandRefused{SaveRefusalLine(int16_t(SaveResult::AdministratorLocked), user.name)};
-    }
     // Only what the command names is sent: a value read above could be stale by the time
     // the change is made, and would undo another administrator's change.
     UserChange change;
@@ -185,16 +180,7 @@ int RunSetUser(const HostOptions& options, CommandSession& session) {
 }
 
 int RunDeleteUser(const HostOptions& options, CommandSession& session) {
-    RequireRight(session.operatorUser(), OperatorRight::ManageUsers);
     const UserRow user = FindUser(session.component(), TargetUser(options));
-    if (user.id == kAdministratorId) {
-        throw CommandRefused{u"the built-in administrator cannot be deleted"_s};
-    }
-    // As in the window: nobody deletes the account they are working under.
-    if (user.id == session.operatorUser().id) {
-        throw CommandRefused{
-            u"user '%1' is the user logged in and cannot be deleted"_s.arg(user.name)};
-    }
     if (!session.component().DeleteUser(user.id)) {
         throw CommandRefused{u"the store did not delete user '%1'"_s.arg(user.name)};
     }

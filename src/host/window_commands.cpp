@@ -90,22 +90,24 @@ std::unique_ptr<FormBase> openForScreenshot(const HostOptions& options) {
 namespace {
 
 // Started from a desktop entry, nobody reads standard error: a refused operator is told in a
-// message box too, in the window's language.
-void showRefusal(UserMgrClient& mgr, int32_t operatorID) {
+// message box too, in the window's language and the user service's words.
+void showRefusal(const OperatorRights& rights) {
     if (isatty(STDERR_FILENO) == 1) {
         return;
     }
-    const std::optional<UserRow> op = UserWithId(mgr, operatorID);
-    if (op && !op->forbidden) {
-        return;
-    }
-    const QString why = op ? GetLangText(u"操作员已被停用，无法打开系统用户管理窗口"_s)
-                           : GetLangText(u"操作员不是现有的用户，无法打开系统用户管理窗口"_s);
-    const QString who =
-        op ? u"'%1' (%2)"_s.arg(op->name).arg(operatorID) : QString::number(operatorID);
-    const bool english = GetLangID() == kLangEnglish;
-    MsgBox(why + (english ? u": "_s : u"："_s) + who, mb::OKOnly | mb::Critical,
+    MsgBox(GetErrorText(rights.actingRefusal), mb::OKOnly | mb::Critical,
            GetLangText(u"诺凡提示"_s));
+}
+
+// The operator --user names, who must be able to act for the window to open; the thread's
+// logged-in user from here on.
+void checkWindowOperator(int32_t operatorID) {
+    SetCurrentUserID(operatorID);
+    const OperatorRights rights = AskOperatorRights();
+    if (!rights.mayAct()) {
+        showRefusal(rights);
+        CheckOperator(operatorID);  // refuses, in the command line's words
+    }
 }
 
 }  // namespace
@@ -121,13 +123,8 @@ QString CheckWindowOptions(const HostOptions& options) {
 int RunWindow(const HostOptions& options, QTextStream& err) {
     try {
         UserMgrClient mgr;
-        try {
-            CheckOperator(mgr, options.userID);
-        } catch (const CommandRefused&) {
-            showRefusal(mgr, options.userID);
-            throw;
-        }
         mgr.UserID(options.userID);
+        checkWindowOperator(options.userID);
         store::SetAuditSource(u"orb-usermgr window"_s);
         mgr.ShowUserList();
         return kExitOk;
@@ -143,11 +140,8 @@ int RunScreenshot(const HostOptions& options, QTextStream& out, QTextStream& err
     try {
         // Rendering shows what the operator would see, so it takes the operator the window
         // takes. It uses this program's own copy of the windows, not the component's.
-        {
-            UserMgrClient mgr;
-            CheckOperator(mgr, options.userID);
-        }
         SetCurrentUserID(options.userID);
+        CheckOperator(options.userID);
         const std::unique_ptr<FormBase> window = openForScreenshot(options);
         window->show();
         QCoreApplication::processEvents();
@@ -167,12 +161,9 @@ int RunScreenshot(const HostOptions& options, QTextStream& out, QTextStream& err
 
 int RunFirstPaint(const HostOptions& options, QTextStream& err) {
     try {
-        {
-            UserMgrClient mgr;
-            CheckOperator(mgr, options.userID);
-        }
         // Rendering uses this program's own copy of the windows, not the component's.
         SetCurrentUserID(options.userID);
+        CheckOperator(options.userID);
         frmUser window;
         window.Load();
         window.show();

@@ -8,6 +8,7 @@
 #include <QSysInfo>
 
 #include "store/open_connection.h"
+#include "store/operator_check.h"
 #include "store/store_sql.h"
 #include "store/user_name.h"
 
@@ -98,10 +99,11 @@ bool addPersonCondition(Connection& connection, QString& sql, std::vector<SqlVal
 
 }  // namespace
 
-void ReadAuditRecords(const QString& location, const AuditFilter& filter,
+void ReadAuditRecords(const QString& location, int32_t operatorId, const AuditFilter& filter,
                       const std::function<void(const AuditRecord&)>& visit) {
     const auto connection =
         OpenConnection(location, {.create = false, .queryOnly = true, .streamRows = true});
+    RequireOperator(*connection, operatorId, UserRight::AuthorizeUsers);
     QString sql = sql::kSelectAuditRecords.toString();
     std::vector<SqlValue> values;
     if (!addPersonCondition(*connection, sql, values, filter.userName, sql::kAuditOfUserName,

@@ -61,8 +61,9 @@ struct AuditRecord {
 };
 
 // Hands each record that passes the filter to `visit`, oldest first. They are read a chunk at
-// a time on a read-only connection of its own, so a long history takes bounded memory.
-void ReadAuditRecords(const QString& location, const AuditFilter& filter,
+// a time on a read-only connection of its own, so a long history takes bounded memory. The
+// trail is read for an operator who may authorize users (NotPermitted otherwise).
+void ReadAuditRecords(const QString& location, int32_t operatorId, const AuditFilter& filter,
                       const std::function<void(const AuditRecord&)>& visit);
 
 }  // namespace orb::store

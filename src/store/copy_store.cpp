@@ -7,6 +7,7 @@
 
 #include "store/audit_trail.h"
 #include "store/open_connection.h"
+#include "store/operator_check.h"
 #include "store/pg_connection.h"
 #include "store/schema.h"
 #include "store/statement.h"
@@ -178,6 +179,8 @@ QList<CopiedTable> CopyStore(const QString& sourceLocation, const QString& targe
                     .arg(version)
                     .arg(latest));
     }
+    // Before the target is made: a refused operator leaves no new file or tables behind.
+    RequireOperator(*source, int32_t(operatorId), UserRight::AuthorizeUsers);
     const auto target = OpenConnection(targetLocation, {.create = true});
     requireEmpty(*target);
     target->prepareJournal();

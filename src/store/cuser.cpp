@@ -3,7 +3,6 @@
 #include <QJsonArray>
 
 #include "automation/runtime_error.h"
-#include "component/component_state.h"
 #include "store/audit_trail.h"
 #include "store/login_throttle.h"
 #include "store/operator_check.h"
@@ -99,26 +98,7 @@ QString passwordRecord(const QString& storedForm, const QString& otherwise) {
     return storedForm.isEmpty() || storedForm == EncodePassword(QString()) ? u"empty"_s : otherwise;
 }
 
-// Refuses a change of the user's password or login method that the operator may not make
-// (user_rights.h), inside the change's transaction.
-void requireCredentialsChangeAllowed(Connection& connection, const StoreOperator& op,
-                                     int32_t userId, const QString& userName) {
-    if (MayChangeCredentials(op.id, op.mask, userId, UserRightsMask(connection, userId))) {
-        return;
-    }
-    if (userId == kAdministratorId) {
-        throw StoreFailure(StoreError::NotPermitted,
-                           u"只有系统管理员本人可以更改系统管理员的密码或登录方式，未做任何更改"_s);
-    }
-    throw StoreFailure(
-        StoreError::NotPermitted,
-        u"操作员没有该用户拥有的全部用户权限，不能更改其密码或登录方式，未做任何更改"_s +
-            u"：'%1' (%2)"_s.arg(userName).arg(userId));
-}
-
 }  // namespace
-
-int32_t cUser::callerOperator() { return CurrentUserID(); }
 
 cUser::cUser(StoreOptions options)
     : m_store(std::move(options)), m_reader(m_store.openReadConnection()) {}
@@ -156,12 +136,12 @@ RecordsetPtr cUser::GetUserPurview(int32_t& lUserID, int32_t& lObjectID) {
 
 Variant cUser::DeleteUser(int32_t& lUserID) {
     m_store.requireCurrentSchema();
-    if (lUserID == kAdministratorId) {
-        return false;
-    }
     Connection& connection = m_store.connection();
     Transaction transaction(connection, TransactionKind::Write);
-    const StoreOperator op = RequireOperator(connection, callerOperator(), UserRight::ManageUsers);
+    const StoreOperator op = RequireOperator(connection, m_operator, UserRight::ManageUsers);
+    if (const QString refusal = DeletionRefusal(op, lUserID); !refusal.isEmpty()) {
+        throw StoreFailure(StoreError::NotPermitted, refusal);
+    }
     const auto before = auditedUser(connection, lUserID);
     const bool deleted = connection.yieldsRow(sql::kDeleteUser, {int64_t(lUserID)});
     if (deleted && before) {
@@ -189,7 +169,7 @@ Variant cUser::NewUser(NamedValuesPtr& oUserInfo) {
     const QString skeleton = NameSkeleton(user.name);
     Connection& connection = m_store.connection();
     Transaction transaction(connection, TransactionKind::Write);
-    const StoreOperator op = RequireOperator(connection, callerOperator(), UserRight::ManageUsers);
+    const StoreOperator op = RequireOperator(connection, m_operator, UserRight::ManageUsers);
     try {
         connection.execute(sql::kInsertUser,
                            {user.name, key, skeleton, user.type, user.description, hash,
@@ -234,14 +214,17 @@ Variant cUser::UpdateUser(NamedValuesPtr& oUserInfo) {
 
     Connection& connection = m_store.connection();
     Transaction transaction(connection, TransactionKind::Write);
-    const StoreOperator op = RequireOperator(connection, callerOperator(), UserRight::ManageUsers);
+    const StoreOperator op = RequireOperator(connection, m_operator, UserRight::ManageUsers);
     const auto before = auditedUser(connection, update.userId);
     const bool passwordChanges =
         update.storedForm && before && !(update.storedForm->isEmpty() && before->hash.isEmpty());
     const bool methodChanges = update.safeMode && before &&
                                *update.safeMode != before->fields.value(u"FSafeMode"_s).toInteger();
     if (passwordChanges || methodChanges) {
-        requireCredentialsChangeAllowed(connection, op, update.userId, before->name);
+        if (const QString refusal = CredentialsRefusal(connection, op, update.userId);
+            !refusal.isEmpty()) {
+            throw StoreFailure(StoreError::NotPermitted, refusal);
+        }
     }
     const bool found = connection.yieldsRow(
         sql::kUpdateUser,
@@ -293,12 +276,11 @@ Variant cUser::chkUserName(QString& strUserName) {
 
 Variant cUser::SaveUserPurview(NamedValuesPtr& oPurview) {
     m_store.requireCurrentSchema();
-    const GrantRequest grant = ReadGrant(argument(oPurview));
+    GrantRequest grant = ReadGrant(argument(oPurview));
 
     Connection& connection = m_store.connection();
     Transaction transaction(connection, TransactionKind::Write);
-    const StoreOperator op =
-        RequireOperator(connection, callerOperator(), UserRight::AuthorizeUsers);
+    const StoreOperator op = RequireOperator(connection, m_operator, UserRight::AuthorizeUsers);
     if (!connection.yieldsRow(sql::kFindUser, {int64_t(grant.userId)})) {
         throw StoreFailure(StoreError::UnknownUser,
                            u"该用户已不存在（可能已被其他管理员删除），权限未保存"_s +
@@ -321,6 +303,10 @@ Variant cUser::SaveUserPurview(NamedValuesPtr& oPurview) {
         connection.prepare(sql::kSelectGrantMask,
                            {int64_t(grant.userId), int64_t(grant.objectId), int64_t(grant.acctId)});
     const int64_t oldMask = stored->step() ? stored->integer(0) : 0;
+    if (grant.objectId == kUserRightsObject && !ChangesUserRightsEntries(op.id)) {
+        grant.accessMask = MaskKeepingHiddenBits(grant.accessMask, int32_t(oldMask),
+                                                 UserRightsEntryBits(connection));
+    }
     connection.execute(sql::kSaveGrant,
                        {int64_t(grant.userId), int64_t(grant.objectId), int64_t(grant.acctId),
                         int64_t(grant.accessMask), int64_t(grant.acctAuth)});
@@ -391,11 +377,11 @@ Variant cUser::CheckPassword(QString& strUserName, QString& strStoredForm) {
     }
     // A locked user gets the answer a wrong password gets.
     if (locked) {
-        RecordLockedAttempt(connection, callerOperator(), login);
+        RecordLockedAttempt(connection, m_operator, login);
         return answer(PasswordCheck::Mismatch);
     }
     if (!matches) {
-        RecordLoginFailure(connection, callerOperator(), m_store.lockout(), login);
+        RecordLoginFailure(connection, m_operator, m_store.lockout(), login);
         return answer(PasswordCheck::Mismatch);
     }
     if (!AcceptLogin(connection, login)) {
@@ -413,6 +399,15 @@ Variant cUser::CheckPassword(QString& strUserName, QString& strStoredForm) {
         }
     }
     return answer(PasswordCheck::Matches);
+}
+
+RecordsetPtr cUser::GetOperatorRights(int32_t& lUserID) {
+    m_store.requireCurrentSchema();
+    Connection& connection = m_store.connection();
+    Transaction transaction(connection, TransactionKind::Read);
+    const OperatorRights rights = DecideOperatorRights(connection, m_operator, lUserID);
+    transaction.commit();
+    return OperatorRightsRow(rights);
 }
 
 }  // namespace orb::store

@@ -14,6 +14,8 @@ class cUser final : public UserService {
 public:
     explicit cUser(StoreOptions options);
 
+    void BindOperator(int32_t lOperatorID) override { m_operator = lOperatorID; }
+
     // (id, name): a non-zero id selects that user and the name is not looked at; id 0 with a
     // name selects the user whose name has the same key (trimmed, Latin case-blind); id 0
     // with the empty name lists every user in id order. FPassword is always the empty text.
@@ -22,28 +24,28 @@ public:
     // The user's grant rows on the object (FUserID, FObjectID, FAccessMask, FAcctID,
     // FAcctAuth); object 0 gives the user's grants on every object.
     RecordsetPtr GetUserPurview(int32_t& lUserID, int32_t& lObjectID) override;
-    // False for the built-in administrator and for an unknown id.
+    // False for an unknown id; the administrator and the operator himself are refused.
     Variant DeleteUser(int32_t& lUserID) override;
     // Integer 0, or the SaveResult saying why nothing was saved.
     Variant NewUser(NamedValuesPtr& oUserInfo) override;
     Variant UpdateUser(NamedValuesPtr& oUserInfo) override;
     Variant UpdateDB() override;
     Variant chkUserName(QString& strUserName) override;
-    // Inserts the grant or replaces the one for the same user, object and account set.
+    // Inserts the grant or replaces the one for the same user, object and account set. A save
+    // by anyone but the administrator keeps the user-management entries of object 1 as stored.
     Variant SaveUserPurview(NamedValuesPtr& oPurview) override;
     // True when the user exists and the stored form matches; a hash made with other limits is
     // then replaced by one made with this service's.
     Variant VerifyPassword(QString& strUserName, QString& strStoredForm) override;
     Variant CheckPassword(QString& strUserName, QString& strStoredForm) override;
+    RecordsetPtr GetOperatorRights(int32_t& lUserID) override;
 
 private:
-    // The operator of this call: the user the caller logged in with cUserMgr.UserID on its
-    // thread. Read here, once per call, and handed on to every check and record below.
-    static int32_t callerOperator();
     RecordsetPtr list(QStringView sql, std::initializer_list<SqlValue> values);
 
     Store m_store;
     std::shared_ptr<Connection> m_reader;
+    int32_t m_operator = 0;  // nobody until bound: every change is refused
 };
 
 }  // namespace orb::store

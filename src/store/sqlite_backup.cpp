@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include "store/open_connection.h"
+#include "store/operator_check.h"
 #include "store/sqlite_connection.h"
 #include "store/statement.h"
 
@@ -36,7 +38,9 @@ Database open(const QString& location, int flags) {
 
 }  // namespace
 
-BackupResult BackupSqliteStore(const QString& source, const QString& target) {
+BackupResult BackupSqliteStore(const QString& source, const QString& target, int32_t operatorId) {
+    RequireOperator(*OpenConnection(source, {.create = false, .queryOnly = true}), operatorId,
+                    UserRight::AuthorizeUsers);
     if (QFileInfo::exists(target)) {
         throw StoreFailure(StoreError::InvalidValue,
                            u"文件已存在，备份从不覆盖已有文件"_s + u"："_s + target);

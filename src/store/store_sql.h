@@ -202,6 +202,10 @@ inline constexpr QStringView kSelectGrantMask =
     u"SELECT FAccessMask FROM grants WHERE FUserID = $1 AND FObjectID = $2 AND FAcctID = $3";
 inline constexpr QStringView kSelectEntryMasks =
     u"SELECT FName, FAccessMask FROM purviews WHERE FObjectID = $1 ORDER BY FOrder, FPurviewID";
+// The bits of an entry of an object and of its sub-entries.
+inline constexpr QStringView kSelectEntryBitsUnder =
+    u"SELECT FAccessMask FROM purviews WHERE FObjectID = $1"
+    u" AND (FPurviewID = $2 OR FParentPurviewID = $2)";
 
 // ---- Seed ---------------------------------------------------------------------------------
 

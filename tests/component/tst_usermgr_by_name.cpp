@@ -346,12 +346,13 @@ private slots:
         QTest::addColumn<int32_t>("userId");
         QTest::addColumn<QList<orb::test::RecordedCall>>("expectedCalls");
         const orb::test::RecordedCall listed{u"GetUsers"_s, {Variant(int32_t{0}), Variant(u""_s)}};
-        QTest::newRow("an operator's grant is looked up")
-            << int32_t{7}
-            << QList<orb::test::RecordedCall>{
-                   listed, {u"GetUserPurview"_s, {Variant(int32_t{7}), Variant(int32_t{1})}}};
-        QTest::newRow("the administrator needs no grant")
-            << int32_t{1} << QList<orb::test::RecordedCall>{listed};
+        // The list asks what the operator may do; the service knows whom it asks for by the
+        // operator the component bound, never by an argument.
+        const orb::test::RecordedCall rights{u"GetOperatorRights"_s, {Variant(int32_t{0})}};
+        QTest::newRow("an operator")
+            << int32_t{7} << QList<orb::test::RecordedCall>{listed, rights};
+        QTest::newRow("the administrator")
+            << int32_t{1} << QList<orb::test::RecordedCall>{listed, rights};
     }
 
     void userIdPutHoldsForTheWindowShowUserListOpens() {
@@ -374,6 +375,7 @@ private slots:
         QVERIFY(result.isEmpty());
         QCOMPARE(closer.shown, QStringList{u"frmUser"_s});
         QVERIFY(m_log->calls() == expectedCalls);
+        QCOMPARE(m_service->boundOperator(), userId);
     }
 
     void droppingTheLastObjectLetsTheLibraryUnload() {

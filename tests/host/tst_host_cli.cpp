@@ -381,7 +381,8 @@ private slots:
         // The administrator is kept, and nobody deletes himself.
         const Run admin = run({u"delete-user"_s, u"admin"_s});
         expectOneErrorLine(admin);
-        QVERIFY2(admin.err.contains(u"built-in administrator"_s), qPrintable(admin.err));
+        QVERIFY2(admin.err.contains(u"system administrator cannot be deleted"_s),
+                 qPrintable(admin.err));
         QCOMPARE(usersJson().size(), 1);
     }
 
@@ -431,11 +432,13 @@ private slots:
             QString says;
         };
         const QList<Case> cases{
-            {{u"--user"_s, u"99999"_s, u"add-user"_s, u"x"_s}, 1, u"no user has this id"_s},
-            {{u"--user"_s, u"0"_s, u"users"_s}, 1, u"no user has this id"_s},
-            {{u"--user"_s, u"-7"_s, u"users"_s}, 1, u"no user has this id"_s},
-            {{u"--user"_s, u"5"_s, u"users"_s}, 1, u"is disabled"_s},
-            {{u"--user"_s, u"2"_s, u"add-user"_s, u"x"_s}, 1, u"bit 128"_s},
+            {{u"--user"_s, u"99999"_s, u"add-user"_s, u"x"_s}, 1, u"not an existing user"_s},
+            {{u"--user"_s, u"0"_s, u"users"_s}, 1, u"not an existing user"_s},
+            {{u"--user"_s, u"-7"_s, u"users"_s}, 1, u"not an existing user"_s},
+            {{u"--user"_s, u"5"_s, u"users"_s}, 1, u"The operator is disabled"_s},
+            {{u"--user"_s, u"2"_s, u"add-user"_s, u"x"_s, u"--login"_s, u"token"_s},
+             1,
+             u"bit 128"_s},
             {{u"--user"_s, u"2"_s, u"set-user"_s, u"admin"_s, u"--description"_s, u"x"_s},
              1,
              u"bit 128"_s},
@@ -517,6 +520,30 @@ private slots:
         const Run badTime = run({u"audit"_s, u"--since"_s, u"yesterday"_s});
         QCOMPARE(badTime.status, 2);
         QVERIFY2(badTime.err.contains(u"--since"_s), qPrintable(badTime.err));
+    }
+
+    // The rights over users are account set 0's: a grant of another account set gives none,
+    // and grants says which account set each grant is.
+    void aGrantOfAnotherLedgerGivesNoRightsOverUsers() {
+        QCOMPARE(run({u"add-user"_s, u"carl"_s, u"--login"_s, u"token"_s}).status, 0);
+        const Run granted = run({u"grant"_s, u"carl"_s, u"--object"_s, u"1"_s, u"--ledger"_s,
+                                 u"3"_s, u"--mask"_s, u"144"_s});
+        QVERIFY2(granted.status == 0, qPrintable(granted.err));
+        const Run refused =
+            run({u"--user"_s, u"2"_s, u"add-user"_s, u"dora"_s, u"--login"_s, u"token"_s});
+        QCOMPARE(refused.status, 1);
+        QVERIFY2(refused.err.contains(u"Maintain Users"_s), qPrintable(refused.err));
+        QVERIFY(userNamed(u"dora"_s).isEmpty());
+
+        const Run json = run({u"grants"_s, u"carl"_s, u"--object"_s, u"1"_s, u"--json"_s});
+        const QJsonArray rows = QJsonDocument::fromJson(json.out.toUtf8()).array();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0][u"FAcctID"_s].toInt(), 3);
+        QCOMPARE(rows[0][u"FAccessMask"_s].toInt(), 144);
+        const Run table = run({u"grants"_s, u"carl"_s, u"--object"_s, u"1"_s});
+        QVERIFY2(table.out.contains(u"ledger"_s), qPrintable(table.out));
+        QVERIFY2(table.out.split(u'\n').value(1).simplified().startsWith(u"1 系统管理 3 144"_s),
+                 qPrintable(table.out));
     }
 
     void grantsListEveryObject() {

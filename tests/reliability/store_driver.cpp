@@ -25,7 +25,6 @@
 
 #include "automation/object_factory.h"
 #include "automation/variant.h"
-#include "component/component_state.h"
 #include "component/prog_ids.h"
 #include "component/service_contract.h"
 #include "component/user_rights.h"
@@ -61,7 +60,9 @@ orb::store::StoreOptions optionsFor(const QString& location) {
 
 orb::UserServicePtr openServices(const QString& location) {
     orb::store::RegisterStoreServices(optionsFor(location));
-    return orb::CreateObjectAs<orb::UserService>(orb::progid::UserService);
+    auto users = orb::CreateObjectAs<orb::UserService>(orb::progid::UserService);
+    users->BindOperator(orb::kAdministratorId);
+    return users;
 }
 
 orb::NamedValuesPtr values(std::initializer_list<std::pair<QString, orb::Variant>> fields) {
@@ -379,8 +380,6 @@ int hold(const QStringList& arguments) {
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    // A workstation of the administrator's.
-    orb::SetCurrentUserID(orb::kAdministratorId);
     QStringList arguments = app.arguments().mid(1);
     const QString mode = arguments.isEmpty() ? QString() : arguments.takeFirst();
     const QHash<QString, qsizetype> argumentCounts{

@@ -184,6 +184,7 @@ void TestReliabilityFaults::aWriterKilledInsideItsTransactionLeavesNoTrace() {
     orb::store::StoreOptions options = store.options();
     options.busyTimeout = std::chrono::milliseconds(1000);
     orb::store::cUser users(options);
+    users.BindOperator(orb::kAdministratorId);
     QCOMPARE(userNames(users), before);
     const auto inspect = store.inspect();
     QCOMPARE(orb::test::ConsistencyProblems(*inspect), QStringList());
@@ -234,11 +235,13 @@ void TestReliabilityFaults::aReadOnlyMediumIsReadButRefusesEveryChange() {
     const QString location = medium.path() + u"/users.sqlite"_s;
     {
         orb::store::cUser users(optionsAt(location));
+        users.BindOperator(orb::kAdministratorId);
         QCOMPARE(newUser(users, u"bert"_s), int16_t(0));
     }
     QVERIFY(medium.makeReadOnly());
 
     orb::store::cUser users(optionsAt(location));
+    users.BindOperator(orb::kAdministratorId);
     QCOMPARE(userNames(users), (QList<Variant>{u"admin"_s, u"bert"_s}));
     QString bert = u"bert"_s;
     int32_t none = 0;
@@ -286,6 +289,7 @@ void TestReliabilityFaults::aReadOnlyMediumShowsChangesStillInAnotherHostsLog() 
     const QString location = medium.path() + u"/users.sqlite"_s;
     {
         orb::store::cUser writer(optionsAt(source));
+        writer.BindOperator(orb::kAdministratorId);
         QCOMPARE(newUser(writer, u"bert"_s), int16_t(0));
         orb::NamedValuesPtr disable =
             orb::test::MakeNamedValues({{u"FUserID"_s, int32_t(2)}, {u"FForbidden"_s, int16_t(1)}});
@@ -299,6 +303,7 @@ void TestReliabilityFaults::aReadOnlyMediumShowsChangesStillInAnotherHostsLog() 
     QVERIFY(medium.makeReadOnly());
 
     orb::store::cUser reader(optionsAt(location));
+    reader.BindOperator(orb::kAdministratorId);
     QCOMPARE(userNames(reader), (QList<Variant>{u"admin"_s, u"bert"_s}));
     int32_t bert = 2;
     QCOMPARE(reader.GetUsers(bert)->fields(u"FForbidden"_s), Variant(int32_t(1)));
@@ -346,6 +351,7 @@ void TestReliabilityFaults::aFullDiskRefusesTheChangeAndKeepsTheStoreSound() {
     std::optional<orb::AutomationError> error;
     {
         orb::store::cUser users(optionsAt(location));
+        users.BindOperator(orb::kAdministratorId);
         for (int i = 0; i < 500 && !error; ++i) {
             const QString name = u"full-%1"_s.arg(i);
             error = ErrorOf([&] {
@@ -361,6 +367,7 @@ void TestReliabilityFaults::aFullDiskRefusesTheChangeAndKeepsTheStoreSound() {
     }
     // Opened again: every user it said was added, and nothing of the one it refused.
     orb::store::cUser users(optionsAt(location));
+    users.BindOperator(orb::kAdministratorId);
     QStringList stored;
     for (const Variant& name : userNames(users)) {
         stored.append(orb::CStr(name));
@@ -475,6 +482,7 @@ void TestReliabilityFaults::aServerThatGoesAwayIsReportedUntilItIsBack() {
     orb::store::StoreOptions options = store.options();
     options.location = location;
     orb::store::cUser users(options);
+    users.BindOperator(orb::kAdministratorId);
     QCOMPARE(newUser(users, u"before"_s), int16_t(0));
 
     proxy.stop();

@@ -12,7 +12,6 @@
 #include <QTest>
 
 #include "../support/host_run.h"
-#include "component/component_state.h"
 #include "component/user_rights.h"
 #include "store/pg_connection.h"
 #include "store/store_codes.h"
@@ -104,7 +103,6 @@ private slots:
             QSKIP("no PostgreSQL server to start");
         }
         QVERIFY(orb::test::RegisterHost(QStringLiteral(ORB_USERMGR_PATH), m_settings.path()));
-        orb::SetCurrentUserID(orb::kAdministratorId);
     }
 
     // The primary stops; the standby, kept in step by synchronous replication, is promoted.
@@ -127,6 +125,7 @@ private slots:
         options.location = url;
         options.hashLimits = orb::store::HashLimits::minimum();
         orb::store::cUser window(options);
+        window.BindOperator(orb::kAdministratorId);
         QStringList acknowledged{u"admin"_s};
         for (int i = 0; i < 5; ++i) {
             const QString name = u"before_%1"_s.arg(i);

@@ -6,7 +6,6 @@
 #include <QRandomGenerator>
 #include <QUrl>
 
-#include "component/component_state.h"
 #include "component/user_rights.h"
 #include "providers/ordered_named_values.h"
 #include "store/open_connection.h"
@@ -82,11 +81,6 @@ bool Pooled() {
 TemporaryStore::TemporaryStore() : TemporaryStore(TestEngine()) {}
 
 TemporaryStore::TemporaryStore(store::Engine engine) : m_engine(engine) {
-    // The store checks the operator of every change: unless the test names another, the
-    // thread that made the store acts as the administrator.
-    if (CurrentUserID() == 0) {
-        SetCurrentUserID(kAdministratorId);
-    }
     if (!m_folder.isValid()) {
         throw AutomationError(ErrorNumber::InvalidProcedureCall, m_folder.errorString());
     }
@@ -140,13 +134,10 @@ store::StoreOptions TemporaryStore::options() const {
     return options;
 }
 
-std::shared_ptr<store::cUser> TemporaryStore::users() const {
-    // The store checks the operator of every change: unless the test names another, the
-    // calling thread acts as the administrator.
-    if (CurrentUserID() == 0) {
-        SetCurrentUserID(kAdministratorId);
-    }
-    return std::make_shared<store::cUser>(options());
+std::shared_ptr<store::cUser> TemporaryStore::users(int32_t operatorId) const {
+    auto users = std::make_shared<store::cUser>(options());
+    users->BindOperator(operatorId);
+    return users;
 }
 
 std::shared_ptr<store::cObject> TemporaryStore::objects() const {

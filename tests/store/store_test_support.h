@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "automation/runtime_error.h"
+#include "component/user_rights.h"
 #include "store/cobject.h"
 #include "store/cuser.h"
 #include "store/store.h"
@@ -57,8 +58,7 @@ bool Pooled();
 
 // A user store of its own that disappears with the object: an SQLite file in a temporary
 // folder, or a PostgreSQL schema of its own in the test database (a database of its own
-// behind a pooler). Services made here use the smallest hash limits, so tests stay fast. A
-// thread with no operator yet acts as the administrator.
+// behind a pooler). Services made here use the smallest hash limits, so tests stay fast.
 class TemporaryStore {
 public:
     TemporaryStore();
@@ -82,8 +82,8 @@ public:
     QString folder() const { return m_folder.path(); }
     store::StoreOptions options() const;
 
-    // A user service on the store. A thread with no operator yet acts as the administrator.
-    std::shared_ptr<store::cUser> users() const;
+    // A user service on the store, acting for the operator (the administrator unless named).
+    std::shared_ptr<store::cUser> users(int32_t operatorId = kAdministratorId) const;
     std::shared_ptr<store::cObject> objects() const;
     // A connection of the test's own, to look at the store behind the services.
     std::shared_ptr<store::Connection> inspect() const;

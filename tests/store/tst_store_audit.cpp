@@ -10,7 +10,6 @@
 #include <QSysInfo>
 #include <QTest>
 
-#include "component/component_state.h"
 #include "store/audit_trail.h"
 #include "store_test_support.h"
 #include "text/password_encoding.h"
@@ -80,14 +79,8 @@ class TestStoreAudit : public QObject {
 
 private slots:
     void initTestCase() { ORB_REQUIRE_TEST_ENGINE(); }
-    void init() {
-        orb::SetCurrentUserID(1);
-        orb::store::SetAuditSource(u"tst_store_audit"_s);
-    }
-    void cleanup() {
-        orb::SetCurrentUserID(0);
-        orb::store::SetAuditSource({});
-    }
+    void init() { orb::store::SetAuditSource(u"tst_store_audit"_s); }
+    void cleanup() { orb::store::SetAuditSource({}); }
 
     void everyChangeLeavesOneRecordOfWhoWhatAndWhere() {
         TemporaryStore store;
@@ -199,10 +192,11 @@ private slots:
 
         const auto read = [&](const orb::store::AuditFilter& filter) {
             QStringList seen;
-            orb::store::ReadAuditRecords(
-                store.location(), filter, [&](const orb::store::AuditRecord& record) {
-                    seen << record.action + u' ' + record.userName + u' ' + record.operatorName;
-                });
+            orb::store::ReadAuditRecords(store.location(), orb::kAdministratorId, filter,
+                                         [&](const orb::store::AuditRecord& record) {
+                                             seen << record.action + u' ' + record.userName + u' ' +
+                                                         record.operatorName;
+                                         });
             return seen;
         };
         const QString loneSurrogate(QChar(0xD800));

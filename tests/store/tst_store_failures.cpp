@@ -152,6 +152,7 @@ void TestStoreFailures::storesThatCannotBeOpenedRaiseAnErrorNamingThem() {
         const auto error = ErrorOf([&] {
             if (userService) {
                 orb::store::cUser users(options);
+                users.BindOperator(orb::kAdministratorId);
             } else {
                 orb::store::cObject objects(options);
             }
@@ -198,6 +199,7 @@ void TestStoreFailures::aReadOnlyStoreIsReadButRefusesEveryChange() {
     orb::store::StoreOptions options = store.options();
     options.location = store.readOnlyLocation();
     orb::store::cUser users(options);
+    users.BindOperator(orb::kAdministratorId);
     QCOMPARE(userNames(users), before);
     QString bert = u"bert"_s;
     QString form = orb::EncodePassword(u"pw"_s);
@@ -245,6 +247,7 @@ void TestStoreFailures::aLockedStoreRaisesBusyAfterTheWaitAndLosesNothing() {
     orb::store::StoreOptions options = store.options();
     options.busyTimeout = std::chrono::milliseconds(100);
     orb::store::cUser users(options);
+    users.BindOperator(orb::kAdministratorId);
     QCOMPARE(newUser(users, u"'dora'"_s), int16_t(0));
     QString dora = u"dora"_s;
     int32_t doraId = 0;
@@ -320,8 +323,10 @@ void TestStoreFailures::anOlderStoreServesNothingUntilUpdateDB() {
 
     // The store opens, so that UpdateDB can be called.
     orb::store::cUser users(later);
+    users.BindOperator(orb::kAdministratorId);
     orb::store::cObject objects(later);
     orb::store::cUser otherUsers(later);
+    otherUsers.BindOperator(orb::kAdministratorId);
     const std::initializer_list<std::function<void()>> reads{[&] { userNames(users); },
                                                              [&] { objects.GetObjects(); },
                                                              [&] {
@@ -374,6 +379,7 @@ void TestStoreFailures::aFailedUpgradeLeavesTheStoreAsItWas() {
     orb::store::StoreOptions later = store.options();
     later.schema = brokenSchema;
     orb::store::cUser users(later);
+    users.BindOperator(orb::kAdministratorId);
 
     const auto error = ErrorOf([&] { users.UpdateDB(); });
     QVERIFY(error);

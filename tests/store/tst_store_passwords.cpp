@@ -244,6 +244,7 @@ void TestStorePasswords::aHashWithWeakerLimitsIsUpgradedAtTheNextMatch() {
     const orb::store::PasswordHasher strongerHasher(stronger.hashLimits);
     QVERIFY(strongerHasher.needsRehash(weak));
     orb::store::cUser users(stronger);
+    users.BindOperator(orb::kAdministratorId);
 
     // A wrong form changes nothing.
     QVERIFY(!verify(users, u"uma"_s, orb::EncodePassword(u"PW"_s)));
@@ -282,6 +283,7 @@ void TestStorePasswords::aLockEndsByItselfAndASuccessResetsTheCount() {
     options.lockout = {2, std::chrono::milliseconds(400), std::chrono::milliseconds(400)};
     store.users();  // the administrator acts
     const auto users = std::make_shared<orb::store::cUser>(options);
+    users->BindOperator(orb::kAdministratorId);
     QCOMPARE(save(*users, true, NewUserFields(u"'lena'"_s, orb::EncodePassword(u"right"_s))),
              int16_t(0));
     const auto check = [&](const QString& password) {

@@ -9,6 +9,7 @@
 #include "component/prog_ids.h"
 #include "providers/ordered_named_values.h"
 #include "store/register_store.h"
+#include "store/store_codes.h"
 #include "store_test_support.h"
 #include "text/password_encoding.h"
 
@@ -115,7 +116,10 @@ void TestStoreRegistration::theComponentRunsOnTheRealStore() {
 
     QVERIFY(manager.GetUserPurview(lena, 1)->isEOF());
     QVERIFY(manager.UpdateDB());
-    QVERIFY(!manager.DeleteUser(1));
+    // The service refuses, and says why; the component passes the error on.
+    const auto refused = orb::test::ErrorOf([&] { manager.DeleteUser(1); });
+    QVERIFY(refused);
+    QCOMPARE(refused->number(), int(orb::store::StoreError::NotPermitted));
     QVERIFY(manager.DeleteUser(lena));
     QVERIFY(manager.GetUsers(lena)->isEOF());
 }

@@ -88,8 +88,8 @@ private slots:
     void getUsersSelectsByIdOrByName();
     void usersAreListedInIdOrderAndIdsAreNeverReused();
     void deleteRemovesTheUserWithTheirGrants();
-    void deleteRefusesTheAdministratorAndUnknownIds_data();
-    void deleteRefusesTheAdministratorAndUnknownIds();
+    void deleteFindsNobodyForAnUnknownId_data();
+    void deleteFindsNobodyForAnUnknownId();
     void anEmptyReferenceRaisesObjectNotSet();
 };
 
@@ -460,16 +460,15 @@ void TestStoreUsers::deleteRemovesTheUserWithTheirGrants() {
     QCOMPARE(users->DeleteUser(leo), Variant(false));
 }
 
-void TestStoreUsers::deleteRefusesTheAdministratorAndUnknownIds_data() {
+void TestStoreUsers::deleteFindsNobodyForAnUnknownId_data() {
     QTest::addColumn<int32_t>("id");
 
-    QTest::newRow("built-in administrator") << int32_t(1);
     QTest::newRow("unknown") << int32_t(999);
     QTest::newRow("zero") << int32_t(0);
     QTest::newRow("negative") << int32_t(-1);
 }
 
-void TestStoreUsers::deleteRefusesTheAdministratorAndUnknownIds() {
+void TestStoreUsers::deleteFindsNobodyForAnUnknownId() {
     QFETCH(int32_t, id);
 
     TemporaryStore store;

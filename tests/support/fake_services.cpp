@@ -5,9 +5,23 @@
 #include "component/prog_ids.h"
 #include "providers/register_providers.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace orb::test {
 
+Answer answerRights(const OperatorRights& rights) {
+    return [rights](QList<Variant>&) { return Variant(OperatorRightsRow(rights)); };
+}
+
+OperatorRights AllRights() {
+    OperatorRights rights;
+    rights.manageUsers = rights.authorizeUsers = true;
+    rights.changesUserRightsEntries = rights.changeCredentials = true;
+    return rights;
+}
+
 FakeServices::FakeServices() {
+    user->answer(u"GetOperatorRights"_s, answerRights(AllRights()));
     ReleaseComponentState();
     RegisterProviders();
     ObjectFactoryRegistry::registerFactory(progid::UserService, [this] {

@@ -96,6 +96,10 @@ Variant RecordingUserService::CheckPassword(QString& strUserName, QString& strSt
     return call(u"CheckPassword"_s, {strUserName, strStoredForm});
 }
 
+RecordsetPtr RecordingUserService::GetOperatorRights(int32_t& lUserID) {
+    return callForRecordset(u"GetOperatorRights"_s, {lUserID});
+}
+
 Variant RecordingUserService::VerifyPassword(QString& strUserName, QString& strStoredForm) {
     return call(u"VerifyPassword"_s, {strUserName, strStoredForm});
 }

@@ -51,6 +51,10 @@ public:
     }
     void clearAnswers() { m_answers.clear(); }
 
+    // The operator the component bound: kept, not logged, since every call binds it.
+    void BindOperator(int32_t lOperatorID) override { m_boundOperator = lOperatorID; }
+    int32_t boundOperator() const { return m_boundOperator; }
+
     RecordsetPtr GetUsers(int32_t& lUserID, QString& strUserName) override;
     RecordsetPtr GetUsers(int32_t& lUserID) override;
     RecordsetPtr GetUserPurview(int32_t& lUserID, int32_t& lObjectID) override;
@@ -62,6 +66,7 @@ public:
     Variant SaveUserPurview(NamedValuesPtr& oPurview) override;
     Variant VerifyPassword(QString& strUserName, QString& strStoredForm) override;
     Variant CheckPassword(QString& strUserName, QString& strStoredForm) override;
+    RecordsetPtr GetOperatorRights(int32_t& lUserID) override;
 
 private:
     Variant call(const QString& member, QList<Variant> arguments);
@@ -69,6 +74,7 @@ private:
 
     std::shared_ptr<CallLog> m_log;
     QHash<QString, Answer> m_answers;
+    int32_t m_boundOperator = 0;
 };
 
 // VTSUsrMgr.cObject that records every call.

@@ -7,6 +7,7 @@
 #include "component/component_state.h"
 #include "component/cusermgr.h"
 #include "component/help_contract.h"
+#include "component/operator_rights.h"
 #include "component/prog_ids.h"
 #include "support/fake_services.h"
 #include "support/memory_recordset.h"
@@ -87,18 +88,20 @@ private:
     QList<orb::ShownMessage> m_messages;
     int m_answer = orb::mb::Yes;
     QList<Row> m_users;
-    int32_t m_mask = -1;  // -1: no grant row
+    orb::OperatorRights m_rights;  // what the service answers the operator may do
+
+    static orb::OperatorRights manageOnly() {
+        orb::OperatorRights rights;
+        rights.manageUsers = true;
+        return rights;
+    }
 
     void answerUsers() {
         m_fakes->user->answer(u"GetUsers"_s, [this](QList<Variant>&) {
             return Variant(MemoryRecordset::make(m_users));
         });
-        m_fakes->user->answer(u"GetUserPurview"_s, [this](QList<Variant>&) {
-            QList<Row> rows;
-            if (m_mask >= 0) {
-                rows.append({{u"FAccessMask"_s, m_mask}});
-            }
-            return Variant(MemoryRecordset::make(rows));
+        m_fakes->user->answer(u"GetOperatorRights"_s, [this](QList<Variant>&) {
+            return Variant(orb::OperatorRightsRow(m_rights));
         });
     }
 
@@ -132,7 +135,7 @@ private slots:
     void init() {
         m_fakes = std::make_unique<orb::test::FakeServices>();
         m_users = kUsers;
-        m_mask = -1;
+        m_rights = orb::test::AllRights();
         m_messages.clear();
         m_answer = orb::mb::Yes;
         answerUsers();
@@ -182,44 +185,45 @@ private slots:
         }
     }
 
-    void rightsFollowTheGrant_data() {
+    // The tools show what the service answers the operator may do, whoever he is: the list
+    // holds no rule of its own (a built-in user is never deleted nor authorized, whoever
+    // looks).
+    void toolsFollowTheServicesAnswer_data() {
         QTest::addColumn<int32_t>("currentUser");
-        QTest::addColumn<int32_t>("mask");
+        QTest::addColumn<bool>("manage");
+        QTest::addColumn<bool>("authorize");
         QTest::addColumn<QList<bool>>("normalUser");  // add, properties, delete, authorize
         QTest::addColumn<QList<bool>>("systemUser");
-        QTest::newRow("administrator, whatever the grant")
-            << 1 << 0 << QList<bool>{true, true, true, true}
-            << QList<bool>{true, true, false, false};
-        QTest::newRow("manage users") << 7 << 128 << QList<bool>{true, true, true, false}
+        QTest::newRow("everything") << 1 << true << true << QList<bool>{true, true, true, true}
+                                    << QList<bool>{true, true, false, false};
+        QTest::newRow("manage users") << 7 << true << false << QList<bool>{true, true, true, false}
                                       << QList<bool>{true, true, false, false};
-        QTest::newRow("authorize users") << 7 << 256 << QList<bool>{false, false, false, true}
-                                         << QList<bool>{false, false, false, false};
-        QTest::newRow("both") << 7 << 384 << QList<bool>{true, true, true, true}
-                              << QList<bool>{true, true, false, false};
-        QTest::newRow("no grant row") << 7 << -1 << QList<bool>{false, false, false, false}
-                                      << QList<bool>{false, false, false, false};
-        QTest::newRow("other bits only") << 7 << 0x7F << QList<bool>{false, false, false, false}
-                                         << QList<bool>{false, false, false, false};
+        QTest::newRow("authorize users")
+            << 7 << false << true << QList<bool>{false, false, false, true}
+            << QList<bool>{false, false, false, false};
+        QTest::newRow("nothing, even for the administrator")
+            << 1 << false << false << QList<bool>{false, false, false, false}
+            << QList<bool>{false, false, false, false};
     }
 
-    void rightsFollowTheGrant() {
+    void toolsFollowTheServicesAnswer() {
         QFETCH(int32_t, currentUser);
-        QFETCH(int32_t, mask);
+        QFETCH(bool, manage);
+        QFETCH(bool, authorize);
         QFETCH(QList<bool>, normalUser);
         QFETCH(QList<bool>, systemUser);
-        m_mask = mask;
+        m_rights = {};
+        m_rights.manageUsers = manage;
+        m_rights.authorizeUsers = authorize;
         auto window = openAs(currentUser);
         click(*window, 1);  // the built-in administrator, a system user
         QCOMPARE(userToolStates(*window), systemUser);
         click(*window, 3);
         QCOMPARE(userToolStates(*window), normalUser);
-        if (currentUser != 1) {
-            const auto calls = m_fakes->log->calls();
-            const auto purview = std::find_if(calls.cbegin(), calls.cend(), [](const auto& call) {
-                return call.member == u"GetUserPurview"_s;
-            });
-            QCOMPARE(purview->arguments, QList<Variant>({currentUser, int32_t(1)}));
-        }
+        // The service was asked for the operator it was bound to, and no grant was read.
+        QCOMPARE(m_fakes->user->boundOperator(), currentUser);
+        QCOMPARE(m_fakes->log->count(u"GetOperatorRights"_s), 1);
+        QCOMPARE(m_fakes->log->count(u"GetUserPurview"_s), 0);
         // The refresh and exit tools are never touched.
         QVERIFY(window->ABar->isToolEnabled(u"mnuRefresh"_s));
         QVERIFY(window->ABar->isToolEnabled(u"mnuExit"_s));
@@ -227,7 +231,7 @@ private slots:
 
     void deletingYourselfIsRefusedWithoutAServiceCall() {
         auto window = openAs(3);
-        m_mask = 128;
+        m_rights = manageOnly();
         window->LoadUserList(QString());
         click(*window, 3);
         m_fakes->log->clear();
@@ -279,7 +283,7 @@ private slots:
     void deletingTheFirstItemSelectsNothing() {
         m_fakes->user->answer(u"DeleteUser"_s, orb::test::answerWith(true));
         auto window = openAs(7);
-        m_mask = 128;
+        m_rights = manageOnly();
         window->LoadUserList(QString());
         click(*window, 1);
         window->ABar_ToolClick(u"mnuDelete"_s);
@@ -327,7 +331,7 @@ private slots:
     }
 
     void doubleClickOpensTheSelectedUserOnlyWithTheRightToEdit() {
-        m_mask = 0;  // no rights: properties is disabled, and so is the double click
+        m_rights = {};  // no rights: properties is disabled, and so is the double click
         auto window = openAs(7);
         click(*window, 3);
         QVERIFY(!window->ABar->isToolEnabled(u"mnuProperties"_s));
@@ -340,7 +344,7 @@ private slots:
         window->lstUser_DblClick();
         QVERIFY(shown.isEmpty());
 
-        m_mask = 128;
+        m_rights = manageOnly();
         window = openAs(7);
         click(*window, 3);
         window->lstUser_DblClick();

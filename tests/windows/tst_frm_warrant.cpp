@@ -93,6 +93,11 @@ private:
 
     std::unique_ptr<orb::frmWarrant> open(int32_t currentUser, int32_t userID = 9) {
         orb::cUserMgr().UserID(currentUser);
+        // The service's answer, as the store gives it: only the administrator's saves change
+        // the user-management entries. The dialog follows the answer, not the id.
+        orb::OperatorRights rights = orb::test::AllRights();
+        rights.changesUserRightsEntries = currentUser == 1;
+        m_fakes->user->answer(u"GetOperatorRights"_s, orb::test::answerRights(rights));
         auto dialog = std::make_unique<orb::frmWarrant>();
         dialog->lUserID = userID;
         dialog->SetCaption(u"授权用户 - carol"_s);

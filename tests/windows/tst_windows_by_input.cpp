@@ -1025,15 +1025,16 @@ private slots:
     }
 
     // A manager opens the properties of a user whose credentials the store would refuse to
-    // change: the password and the login method are disabled and say why. An ordinary user's
-    // are open to the manager.
+    // change: the password and the login method are disabled and say why, in the words the
+    // store refuses with. An ordinary user's are open to the manager.
     void credentialsBeyondTheOperatorAreNotOffered_data() {
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("why");  // empty: offered
         QTest::newRow("the administrator")
-            << u"admin"_s << u"只有系统管理员本人可以更改其密码和登录方式"_s;
+            << u"admin"_s << u"只有系统管理员本人可以更改系统管理员的密码或登录方式"_s;
         QTest::newRow("an authorizer")
-            << u"carol"_s << u"该用户拥有您没有的用户权限，您不能更改其密码和登录方式"_s;
+            << u"carol"_s
+            << u"操作员没有该用户拥有的全部用户权限，不能更改其密码或登录方式：'carol'"_s;
         QTest::newRow("an ordinary user") << u"clerk"_s << QString();
     }
 
@@ -1050,8 +1051,10 @@ private slots:
             auto* dialog = qobject_cast<orb::frmUserInfo*>(shown);
             QCOMPARE(dialog->txtPassword->isEnabled(), why.isEmpty());
             QCOMPARE(dialog->optWarrant[0]->isEnabled(), why.isEmpty());
-            QCOMPARE(dialog->txtPassword->toolTip(), why);
-            QCOMPARE(dialog->framLogin->toolTip(), why);
+            QVERIFY2(why.isEmpty() ? dialog->txtPassword->toolTip().isEmpty()
+                                   : dialog->txtPassword->toolTip().startsWith(why),
+                     qPrintable(dialog->txtPassword->toolTip()));
+            QCOMPARE(dialog->framLogin->toolTip(), dialog->txtPassword->toolTip());
             // The description is still the manager's to change.
             dialog->txtDescription->setFocus();
             QTest::keyClicks(dialog->txtDescription, u"x"_s);
@@ -1069,10 +1072,10 @@ private slots:
     void aChangeAfterTheRightWasTakenIsRefused_data() {
         QTest::addColumn<int>("how");
         QTest::addColumn<QString>("says");
-        QTest::newRow("disabled") << 0 << u"操作员已被停用，未做任何更改"_s;
+        QTest::newRow("disabled") << 0 << u"操作员已被停用"_s;
         QTest::newRow("right taken")
-            << 1 << u"操作员没有“用户维护”权限（“系统管理”对象的位 128），未做任何更改"_s;
-        QTest::newRow("deleted") << 2 << u"操作员不是现有的用户，未做任何更改"_s;
+            << 1 << u"操作员没有“用户维护”权限（“系统管理”对象的位 128）"_s;
+        QTest::newRow("deleted") << 2 << u"操作员不是现有的用户"_s;
     }
 
     void aChangeAfterTheRightWasTakenIsRefused() {

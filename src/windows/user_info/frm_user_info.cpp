@@ -33,17 +33,6 @@ namespace orb {
 
 namespace {
 
-// A user's rights over users: the grant on object 1 for account set 0, which the service
-// answers first.
-int32_t userRightsMask(int32_t userID) {
-    int32_t object = kUserRightsObject;
-    const RecordsetPtr grant = GetUserService()->GetUserPurview(userID, object);
-    if (!grant || grant->isEOF() || CLng(grant->fields(u"FAcctID"_s)) != kUserRightsLedger) {
-        return 0;
-    }
-    return CLng(grant->fields(u"FAccessMask"_s));
-}
-
 // Whether an object of an outside component can be created here; nothing of it is used.
 bool canCreate(const QString& progId) {
     try {
@@ -191,17 +180,13 @@ void frmUserInfo::Form_Load() {
 }
 
 void frmUserInfo::protectCredentials() {
-    const int32_t operatorID = CurrentUserID();
-    if (operatorID == kAdministratorId || operatorID == lUserID ||
-        MayChangeCredentials(operatorID, userRightsMask(operatorID), lUserID,
-                             userRightsMask(lUserID))) {
+    const OperatorRights rights = AskOperatorRights(lUserID);
+    if (rights.changeCredentials) {
         return;
     }
-    // The service would refuse the change: the boxes say so before anything is typed.
-    const QString why =
-        lUserID == kAdministratorId
-            ? GetLangText(u"只有系统管理员本人可以更改其密码和登录方式"_s)
-            : GetLangText(u"该用户拥有您没有的用户权限，您不能更改其密码和登录方式"_s);
+    // The service would refuse the change: the boxes say so, in its words, before anything
+    // is typed.
+    const QString why = GetErrorText(rights.credentialsRefusal);
     txtPassword->setEnabled(false);
     for (QRadioButton* option : optWarrant) {
         option->setEnabled(false);

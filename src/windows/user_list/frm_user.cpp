@@ -264,36 +264,20 @@ void frmUser::LoadUserList(const QString& nameToSelect) {
             SelectPosition(toSelect);
         }
     }
-    setPermissions(CurrentUserID(), mgr);
+    setPermissions();
 }
 
-void frmUser::setPermissions(int32_t currentUser, cUserMgr& mgr) {
-    if (currentUser == kAdministratorId) {
-        for (const QString& tool : kUserTools) {
-            m_marks[tool] = 1;
-        }
-        return;
-    }
-    const RecordsetPtr grant =
-        mgr.GetUserPurview(currentUser, kUserRightsObject, kUserRightsLedger);
-    if (!grant || grant->isEOF()) {
-        for (const QString& tool : kUserTools) {
-            ABar->setToolEnabled(tool, false);
-        }
-        m_marks[u"mnuProperties"_s] = 0;
-        m_marks[u"mnuDelete"_s] = 0;
-        return;
-    }
-    const int32_t mask = CLng(grant->fields(u"FAccessMask"_s));
-    const bool manage = HoldsRight(currentUser, mask, UserRight::ManageUsers);
+void frmUser::setPermissions() {
+    // What the user service answers the operator may do; the tools show it and decide nothing.
+    const OperatorRights rights = AskOperatorRights();
     for (const QString& tool : {u"mnuAdd"_s, u"mnuProperties"_s, u"mnuDelete"_s}) {
-        ABar->setToolEnabled(tool, manage);
+        ABar->setToolEnabled(tool, rights.manageUsers);
     }
-    m_marks[u"mnuProperties"_s] = manage ? 1 : 0;
-    m_marks[u"mnuDelete"_s] = manage ? 1 : 0;
-    const bool authorize = HoldsRight(currentUser, mask, UserRight::AuthorizeUsers);
-    ABar->setToolEnabled(u"mnuWarrant"_s, authorize);
-    m_marks[u"mnuWarrant"_s] = authorize ? 1 : 0;
+    m_marks[u"mnuAdd"_s] = rights.manageUsers ? 1 : 0;
+    m_marks[u"mnuProperties"_s] = rights.manageUsers ? 1 : 0;
+    m_marks[u"mnuDelete"_s] = rights.manageUsers ? 1 : 0;
+    ABar->setToolEnabled(u"mnuWarrant"_s, rights.authorizeUsers);
+    m_marks[u"mnuWarrant"_s] = rights.authorizeUsers ? 1 : 0;
 }
 
 void frmUser::lstUser_ItemClick(int position) {

@@ -69,7 +69,7 @@ protected:
 
 private:
     void createCommandBar();
-    void setPermissions(int32_t currentUser, class cUserMgr& mgr);
+    void setPermissions();
     void runHandler(const std::function<void()>& handler);
     void reportError(const QString& message);
     int selectedPositionOrError() const;  // error 91 when nothing is selected

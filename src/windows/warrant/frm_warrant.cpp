@@ -111,6 +111,7 @@ void frmWarrant::Form_Load() {
     tvPurviews->setAccessibleDescription(GetLangText(u"勾选的条目即授予该用户的权限"_s));
     const QScopedValueRollback opening(m_opening, true);
     try {
+        m_operatorChangesUserRights = AskOperatorRights().changesUserRightsEntries;
         LoadObjects();
         LoadUserPurview();
         cmdWarrant->setEnabled(false);
@@ -170,7 +171,8 @@ void frmWarrant::LoadPurviews() {
         const int32_t parentID = CLng(entries->fields(u"FParentPurviewID"_s));
         const QString name = CStr(entries->fields(u"FName"_s));
         const int32_t mask = CLng(entries->fields(u"FAccessMask"_s));
-        const bool hidden = IsHiddenEntry(entryObject, purviewID, parentID, name);
+        const bool hidden =
+            IsHiddenEntry(entryObject, purviewID, parentID, name, m_operatorChangesUserRights);
         listed.append({purviewID, parentID, name, mask, hidden});
         if (hidden) {
             continue;

@@ -83,6 +83,9 @@ private:
     // The version of the grant shown (0: there was none), when the service keeps versions.
     std::optional<int32_t> m_grantVersion;
     bool m_opening = false;
+    // The user service's answer when the dialog opened: the operator's saves change the
+    // user-management entries, so they are shown.
+    bool m_operatorChangesUserRights = false;
 };
 
 }  // namespace orb
