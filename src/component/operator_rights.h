@@ -14,8 +14,8 @@ namespace orb {
 struct OperatorRights {
     // Why the operator cannot act at all (no such user, disabled); empty when he can.
     QString actingRefusal;
-    bool manageUsers = false;  // add, change and delete users
-    QString manageRefusal;     // why not: the sentence a change that needs it is refused with
+    bool manageUsers = false;     // add, change and delete users
+    QString manageRefusal;        // why not: the sentence a change that needs it is refused with
     bool authorizeUsers = false;  // change grants, and read the audit trail
     QString authorizeRefusal;
     // His grant saves change the user-management entries of object 1; for anybody else the

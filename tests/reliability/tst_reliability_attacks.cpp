@@ -112,11 +112,11 @@ private slots:
         row("operator without a grant deletes a user",
             {u"--user"_s, u"3"_s, u"delete-user"_s, u"bob"_s}, {}, 1, manage);
         row("operator nobody is", {u"--user"_s, u"99999"_s, u"users"_s}, {}, 1,
-            u"no user has this id"_s);
+            u"not an existing user"_s);
         row("operator 0", {u"--user"_s, u"0"_s, u"add-user"_s, u"x"_s, u"--empty-password"_s}, {},
-            1, u"no user has this id"_s);
+            1, u"not an existing user"_s);
         row("negative operator", {u"--user"_s, u"-7"_s, u"users"_s}, {}, 1,
-            u"no user has this id"_s);
+            u"not an existing user"_s);
         row("deleting the administrator", {u"delete-user"_s, u"admin"_s}, {}, 1,
             u"cannot be deleted"_s);
         row("disabling the administrator", {u"set-user"_s, u"--id"_s, u"1"_s, u"--disabled"_s}, {},
@@ -367,7 +367,7 @@ private slots:
              u"--dialog"_s, u"warrant"_s, u"--select"_s, u"carol"_s},
             {}, env);
         QCOMPARE(screenshot.status, 1);
-        QVERIFY2(screenshot.err.contains(u"no user has this id"_s), qPrintable(screenshot.err));
+        QVERIFY2(screenshot.err.contains(u"not an existing user"_s), qPrintable(screenshot.err));
         QVERIFY(!QFile::exists(picture));
         // The run the benchmarks time to the first paint.
         env.insert(u"ORB_EXIT_AFTER_FIRST_PAINT"_s, u"1"_s);

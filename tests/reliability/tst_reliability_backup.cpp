@@ -135,6 +135,9 @@ private slots:
     }
 
     void aBackupNeedsTheRightToChangeGrants() {
+        if (m_store->engine() != orb::store::Engine::Sqlite) {
+            QSKIP("a PostgreSQL store is backed up with pg_dump");
+        }
         QCOMPARE(run({u"add-user"_s, u"clerk"_s, u"--empty-password"_s}).status, 0);
         const QString clerkId =
             run({u"users"_s}).out.split(u'\n').filter(u" clerk "_s).value(0).section(u' ', 0, 0);
