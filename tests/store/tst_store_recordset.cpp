@@ -43,6 +43,7 @@ private slots:
     void listsReadTogetherEachKeepTheirPlace();
     void aListLeftHalfReadFreesTheConnection();
     void anErrorHalfWayThroughAListIsReported();
+    void aRefusedListLeavesTheConnectionListing();
 };
 
 void TestStoreRecordset::convertsAColumnByWhatTheEngineHolds_data() {
@@ -258,6 +259,46 @@ void TestStoreRecordset::anErrorHalfWayThroughAListIsReported() {
         ++count;
     }
     QCOMPARE(count, 25000);
+}
+
+// A list the server refuses (a table the role may not read) ends the read transaction it began,
+// and the same connection lists again, as often as asked; so it does after a refusal while
+// another list was open.
+void TestStoreRecordset::aRefusedListLeavesTheConnectionListing() {
+    if (orb::test::TestEngine() != orb::store::Engine::Postgres) {
+        QSKIP("roles and their rights are the server's");
+    }
+    if (orb::test::Pooled()) {
+        QSKIP("the pooler lets in the tests' own role only");
+    }
+    orb::test::TemporaryStore store;
+    store.users();  // makes the tables
+    const auto owner = store.inspect();
+    owner->execute(
+        u"DO $$ BEGIN CREATE ROLE orb_clerk LOGIN; EXCEPTION WHEN duplicate_object THEN NULL;"
+        u" END $$");
+    owner->execute(u"GRANT USAGE ON SCHEMA %1 TO orb_clerk"_s.arg(store.schema()));
+    owner->execute(u"GRANT SELECT ON users TO orb_clerk"_s);
+    QString asClerk = store.location();
+    asClerk.replace(u"postgresql://orb@"_s, u"postgresql://orb_clerk@"_s);
+    QVERIFY(asClerk != store.location());
+    const auto reader = orb::store::OpenConnection(
+        asClerk, {.create = false, .queryOnly = true, .streamRows = true});
+
+    const auto refusedThenListed = [&] {
+        const auto refused = reader->prepare(u"SELECT FUserID FROM grants");
+        QVERIFY(ErrorOf([&] { refused->step(); }));
+        const auto listed = reader->prepare(u"SELECT FName FROM users ORDER BY FUserID");
+        QVERIFY(listed->step());
+        QCOMPARE(listed->text(0), u"admin"_s);
+        QVERIFY(!listed->step());
+    };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        refusedThenListed();
+    }
+    const auto open = reader->prepare(numbersUpTo(45000));
+    QVERIFY(open->step());
+    refusedThenListed();
 }
 
 QTEST_GUILESS_MAIN(TestStoreRecordset)
