@@ -69,8 +69,8 @@ int64_t auditCount(orb::store::Connection& connection) {
 }
 
 int64_t lastAuditOperator(orb::store::Connection& connection) {
-    const auto row = connection.prepare(
-        u"SELECT FOperatorID FROM audit ORDER BY FAuditID DESC LIMIT 1");
+    const auto row =
+        connection.prepare(u"SELECT FOperatorID FROM audit ORDER BY FAuditID DESC LIMIT 1");
     return row->step() ? row->integer(0) : -1;
 }
 
@@ -202,14 +202,13 @@ private slots:
         addRule("delete the administrator", deleteUser(u"administrator"_s), QString(),
                 {kAdministrator, kAdministrator, kNoManage, kAdministrator, kDisabled, kUnknown,
                  kUnknown, kNoManage});
-        addRule(
-            "grant on another object",
-            [](orb::store::cUser& users, const Cast& cast, int32_t) {
-                expectSaved(saveGrant(users, cast.ids.value(u"clerk"_s), 2, 4));
-            },
-            u"authorize"_s,
-            {QString(), kNoAuthorize, QString(), QString(), kDisabled, kUnknown, kUnknown,
-             kNoAuthorize});
+        addRule("grant on another object",
+                [](orb::store::cUser& users, const Cast& cast, int32_t) {
+                    expectSaved(saveGrant(users, cast.ids.value(u"clerk"_s), 2, 4));
+                },
+                u"authorize"_s,
+                {QString(), kNoAuthorize, QString(), QString(), kDisabled, kUnknown, kUnknown,
+                 kNoAuthorize});
     }
 
     void everyRuleForEveryOperator() {
@@ -226,7 +225,8 @@ private slots:
             int32_t target = predictedBy.startsWith(u"credentials:"_s)
                                  ? cast.ids.value(predictedBy.section(u':', 1))
                                  : 0;
-            const orb::OperatorRights rights = orb::ReadOperatorRights(users->GetOperatorRights(target));
+            const orb::OperatorRights rights =
+                orb::ReadOperatorRights(users->GetOperatorRights(target));
             const bool allowed = predictedBy == u"manage"_s      ? rights.manageUsers
                                  : predictedBy == u"authorize"_s ? rights.authorizeUsers
                                                                  : rights.changeCredentials;
@@ -298,8 +298,8 @@ private slots:
         // changed nothing and leaves no record.
         QCOMPARE(auditCount(*inspect), recordsBefore + (stored != old ? 1 : 0));
         if (stored != old) {
-            const auto last = inspect->prepare(
-                u"SELECT FDetails FROM audit ORDER BY FAuditID DESC LIMIT 1");
+            const auto last =
+                inspect->prepare(u"SELECT FDetails FROM audit ORDER BY FAuditID DESC LIMIT 1");
             QVERIFY(last->step());
             QVERIFY2(last->text(0).contains(u"\"newMask\":%1"_s.arg(stored)),
                      qPrintable(last->text(0)));
