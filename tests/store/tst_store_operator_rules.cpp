@@ -12,9 +12,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 using orb::Variant;
-using orb::test::ErrorOf;
 using orb::test::MakeNamedValues;
-using orb::test::TemporaryStore;
 
 namespace {
 
@@ -77,7 +75,7 @@ int64_t lastAuditOperator(orb::store::Connection& connection) {
 // A store with one user of each kind, made by the administrator: the operators, an ordinary
 // clerk and a boss who holds every right over users.
 struct Cast {
-    TemporaryStore store;
+    orb::test::TemporaryStore store;
     QHash<QString, int32_t> ids;
 
     Cast() {
@@ -107,6 +105,11 @@ struct Cast {
         QVERIFY(orb::CBool(admin->DeleteUser(deleted)));
         ids.insert(u"administrator"_s, orb::kAdministratorId);
         ids.insert(u"unknown"_s, 99999);
+    }
+
+    // The user service acting for the operator of that name.
+    std::shared_ptr<orb::store::cUser> actingAs(const QString& name) const {
+        return store.users(ids.value(name));
     }
 };
 
@@ -216,9 +219,9 @@ private slots:
         QFETCH(Change, change);
         QFETCH(QString, predictedBy);
         QFETCH(QString, refusal);
-        Cast cast;
+        const Cast cast;
         const int32_t operatorId = cast.ids.value(operatorName);
-        const auto users = cast.store.users(operatorId);
+        const auto users = cast.actingAs(operatorName);
 
         // What the service answers beforehand is what the change then does.
         if (!predictedBy.isEmpty()) {
@@ -240,7 +243,7 @@ private slots:
         const auto inspect = cast.store.inspect();
         const int64_t recordsBefore = auditCount(*inspect);
         const QByteArray before = orb::test::StoreContents(cast.store);
-        const auto error = ErrorOf([&] { change(*users, cast, operatorId); });
+        const auto error = orb::test::ErrorOf([&] { change(*users, cast, operatorId); });
         if (refusal.isEmpty()) {
             QVERIFY2(!error, qPrintable(error ? error->description() : QString()));
             QVERIFY(auditCount(*inspect) > recordsBefore);
@@ -281,9 +284,8 @@ private slots:
         QFETCH(QString, target);
         QFETCH(int32_t, requested);
         QFETCH(int32_t, stored);
-        Cast cast;
-        const int32_t operatorId = cast.ids.value(operatorName);
-        const auto users = cast.store.users(operatorId);
+        const Cast cast;
+        const auto users = cast.actingAs(operatorName);
         int32_t noTarget = 0;
         const bool shown =
             orb::ReadOperatorRights(users->GetOperatorRights(noTarget)).changesUserRightsEntries;

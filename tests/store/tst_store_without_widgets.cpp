@@ -49,13 +49,8 @@ private slots:
         options.hashLimits = orb::store::HashLimits::minimum();
         orb::store::cUser users(options);
         users.BindOperator(orb::kAdministratorId);
-        const auto clerk =
-            values({{u"FName"_s, u"'clerk'"_s}, {u"FType"_s, u"'u'"_s},
-                    {u"FSafeMode"_s, int32_t(0)}, {u"FPassword"_s, orb::EncodePassword(u"pw"_s)},
-                    {u"FDescription"_s, u"''"_s}, {u"FForbidden"_s, int16_t(0)},
-                    {u"FAcctAuth"_s, int16_t(0)}, {u"FCreator"_s, int32_t(1)},
-                    {u"FcreateTime"_s, u"'2026/12/13 09:30:00'"_s}});
-        auto added = clerk;
+        auto added =
+            values({{u"FName"_s, u"'clerk'"_s}, {u"FPassword"_s, orb::EncodePassword(u"pw"_s)}});
         QCOMPARE(orb::CInt(users.NewUser(added)), int16_t(0));
 
         // The clerk acting: the rules refuse him, and say so.
