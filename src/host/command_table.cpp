@@ -88,7 +88,7 @@ const QList<CommandRow>& Commands() {
         {u"grants"_s,
          NameOrId,
          {u"id"_s, u"object"_s, u"json"_s},
-         u"the user's permissions, object by object"_s,
+         u"the user's permissions, object by object and account set by account set"_s,
          Operator,
          RunGrants},
         {u"grant"_s,

@@ -139,7 +139,7 @@ for _ in $(seq 1 40); do
 done
 wait "$pid" || status=$?
 [ "$status" -eq 1 ] || fail "a refused operator: exit status $status"
-grep -q "no user has this id" "$work/stderr" || fail "a refused operator: nothing on standard error"
+grep -q "not an existing user" "$work/stderr" || fail "a refused operator: nothing on standard error"
 echo "drive_window: a refused operator: told in a message box, exit 1"
 
 echo "drive_window: 5 sessions, every one ended as it should"
