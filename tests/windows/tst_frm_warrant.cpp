@@ -141,7 +141,8 @@ private slots:
             QList<Row> rows;
             const int32_t object = orb::CLng(arguments[1]);
             if (m_grants.contains(object)) {
-                rows.append({{u"FAccessMask"_s, m_grants.value(object)}});
+                rows.append(
+                    {{u"FAccessMask"_s, m_grants.value(object)}, {u"FAcctID"_s, int16_t(0)}});
             }
             return Variant(MemoryRecordset::make(rows));
         });

@@ -189,6 +189,46 @@ private slots:
         QCOMPARE(reopened.Node(u"P4"_s)->checkState(0), Qt::Checked);
         QCOMPARE(reopened.Node(u"P6"_s)->checkState(0), Qt::Unchecked);
     }
+
+    // A grant of another account set gives no rights over users, and the permission dialog,
+    // which saves account set 0, neither shows it nor copies it there.
+    void anotherAccountSetsGrantIsNeitherRightsNorShown() {
+        orb::SetModalShowHook([](QDialog* shown) { addUser(shown, u"gina"_s, QString()); });
+        auto window = openList(1);
+        window->ABar_ToolClick(u"mnuAdd"_s);
+        const int32_t gina = window->ListItem(window->SelectedPosition()).key().mid(1).toInt();
+        orb::NamedValuesPtr elsewhere =
+            orb::test::MakeNamedValues({{u"FUserID"_s, gina},
+                                        {u"FObjectID"_s, u"1"_s},
+                                        {u"FAccessMask"_s, int32_t(16 + 128)},
+                                        {u"FAcctAuth"_s, int16_t(0)},
+                                        {u"FAcctID"_s, int16_t(3)}});
+        QVERIFY(orb::CBool(m_store->users()->SaveUserPurview(elsewhere)));
+
+        auto asGina = openList(gina);
+        QVERIFY(!asGina->ABar->isToolEnabled(u"mnuAdd"_s));
+
+        orb::cUserMgr().UserID(1);
+        orb::SetModalShowHook([](QDialog* shown) {
+            auto* dialog = qobject_cast<orb::frmWarrant*>(shown);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->lStoredMask, 0);
+            QCOMPARE(dialog->Node(u"P5"_s)->checkState(0), Qt::Unchecked);
+            dialog->Node(u"P2"_s)->setCheckState(0, Qt::Checked);  // checks its parent too
+            dialog->cmdWarrant->click();
+            dialog->cmdExit->click();
+        });
+        window->SelectPosition(positionOf(*window, u"gina"_s));
+        window->lstUser_ItemClick(window->SelectedPosition());
+        window->ABar_ToolClick(u"mnuWarrant"_s);
+        QVERIFY(m_messages.isEmpty());
+        const auto grants = orb::test::ReadRows(orb::cUserMgr().GetUserPurview(gina, 1),
+                                                {u"FAcctID"_s, u"FAccessMask"_s});
+        QCOMPARE(grants.size(), 2);
+        QCOMPARE(grants[0].value(u"FAcctID"_s), Variant(int16_t(0)));
+        QCOMPARE(grants[0].value(u"FAccessMask"_s), Variant(int32_t(1 + 2)));
+        QCOMPARE(grants[1].value(u"FAccessMask"_s), Variant(int32_t(16 + 128)));
+    }
 };
 
 QTEST_MAIN(TestWindowsOnStore)

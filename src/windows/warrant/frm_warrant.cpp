@@ -201,7 +201,9 @@ void frmWarrant::LoadUserPurview() {
     int32_t userID = lUserID;
     int32_t objectID = selectedObjectID();
     const RecordsetPtr grant = GetUserService()->GetUserPurview(userID, objectID);
-    if (grant && !grant->isEOF()) {
+    // The dialog saves account set 0: it shows that grant, never another account set's, which
+    // a save would otherwise copy into account set 0 (the service answers account set 0 first).
+    if (grant && !grant->isEOF() && CLng(grant->fields(u"FAcctID"_s)) == kUserRightsLedger) {
         const int32_t mask = CLng(grant->fields(u"FAccessMask"_s));
         ShowAccessMask(mask);
         lStoredMask = mask;
