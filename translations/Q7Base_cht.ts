@@ -572,12 +572,12 @@
         <translation>操作員沒有「使用者授權」權限（「系統管理」物件的位元 256）</translation>
     </message>
     <message>
-        <source>只有系统管理员本人可以更改系统管理员的密码或登录方式</source>
-        <translation>只有系統管理員本人可以變更系統管理員的密碼或登入方式</translation>
+        <source>只有系统管理员本人可以更改系统管理员</source>
+        <translation>只有系統管理員本人可以變更系統管理員</translation>
     </message>
     <message>
-        <source>操作员没有该用户拥有的全部用户权限，不能更改其密码或登录方式</source>
-        <translation>操作員沒有該使用者擁有的全部使用者權限，不能變更其密碼或登入方式</translation>
+        <source>操作员没有该用户拥有的全部用户权限，不能更改或删除该用户</source>
+        <translation>操作員沒有該使用者擁有的全部使用者權限，不能變更或刪除該使用者</translation>
     </message>
     <message>
         <source>该用户已不存在（可能已被其他管理员删除），权限未保存</source>

@@ -572,12 +572,12 @@
         <translation>The operator lacks the Authorize Users permission (bit 256 of the System Administration object)</translation>
     </message>
     <message>
-        <source>只有系统管理员本人可以更改系统管理员的密码或登录方式</source>
-        <translation>Only the system administrator can change the system administrator's password or login method</translation>
+        <source>只有系统管理员本人可以更改系统管理员</source>
+        <translation>Only the system administrator can change the system administrator</translation>
     </message>
     <message>
-        <source>操作员没有该用户拥有的全部用户权限，不能更改其密码或登录方式</source>
-        <translation>The operator does not hold every permission over users that this user holds, so cannot change the user's password or login method</translation>
+        <source>操作员没有该用户拥有的全部用户权限，不能更改或删除该用户</source>
+        <translation>The operator does not hold every permission over users that this user holds, so cannot change or delete the user</translation>
     </message>
     <message>
         <source>该用户已不存在（可能已被其他管理员删除），权限未保存</source>

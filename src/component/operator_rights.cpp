@@ -16,8 +16,8 @@ const QString kManageRefusal = u"FManageRefusal"_s;
 const QString kAuthorizeUsers = u"FAuthorizeUsers"_s;
 const QString kAuthorizeRefusal = u"FAuthorizeRefusal"_s;
 const QString kChangesUserRights = u"FChangesUserRights"_s;
-const QString kChangeCredentials = u"FChangeCredentials"_s;
-const QString kCredentialsRefusal = u"FCredentialsRefusal"_s;
+const QString kChangeUser = u"FChangeUser"_s;
+const QString kChangeUserRefusal = u"FChangeUserRefusal"_s;
 
 // One row of named values, read once.
 class OneRow final : public Recordset {
@@ -58,8 +58,8 @@ RecordsetPtr OperatorRightsRow(const OperatorRights& rights) {
         {kAuthorizeUsers, rights.authorizeUsers},
         {kAuthorizeRefusal, rights.authorizeRefusal},
         {kChangesUserRights, rights.changesUserRightsEntries},
-        {kChangeCredentials, rights.changeCredentials},
-        {kCredentialsRefusal, rights.credentialsRefusal},
+        {kChangeUser, rights.changeUser},
+        {kChangeUserRefusal, rights.changeUserRefusal},
     });
 }
 
@@ -67,7 +67,7 @@ OperatorRights ReadOperatorRights(const RecordsetPtr& answer) {
     OperatorRights rights;
     if (!answer || answer->isEOF()) {
         rights.actingRefusal = u"用户服务没有答复操作员的权限"_s;
-        rights.manageRefusal = rights.authorizeRefusal = rights.credentialsRefusal =
+        rights.manageRefusal = rights.authorizeRefusal = rights.changeUserRefusal =
             rights.actingRefusal;
         return rights;
     }
@@ -78,8 +78,8 @@ OperatorRights ReadOperatorRights(const RecordsetPtr& answer) {
     rights.authorizeUsers = CBool(answer->fields(kAuthorizeUsers));
     rights.authorizeRefusal = text(kAuthorizeRefusal);
     rights.changesUserRightsEntries = CBool(answer->fields(kChangesUserRights));
-    rights.changeCredentials = CBool(answer->fields(kChangeCredentials));
-    rights.credentialsRefusal = text(kCredentialsRefusal);
+    rights.changeUser = CBool(answer->fields(kChangeUser));
+    rights.changeUserRefusal = text(kChangeUserRefusal);
     return rights;
 }
 

@@ -21,9 +21,10 @@ struct OperatorRights {
     // His grant saves change the user-management entries of object 1; for anybody else the
     // service keeps them as stored, and the permission dialog hides them.
     bool changesUserRightsEntries = false;
-    // He may change the password and login method of the user the answer was asked about.
-    bool changeCredentials = false;
-    QString credentialsRefusal;
+    // He may change (or delete) the user the answer was asked about: the rights to manage users,
+    // and every right over users that user holds.
+    bool changeUser = false;
+    QString changeUserRefusal;
 
     bool mayAct() const { return actingRefusal.isEmpty(); }
 };

@@ -111,7 +111,7 @@ public:
     virtual Variant CheckPassword(QString& strUserName, QString& strStoredForm) = 0;
     // What the bound operator may do over users now, decided by the rules every change is
     // checked by: one row (the fields are listed with OperatorRights, operator_rights.h).
-    // lUserID names a user whose password and login method the answer is about; 0 for none.
+    // lUserID names a user whom the answer says whether the operator may change; 0 for none.
     virtual RecordsetPtr GetOperatorRights(int32_t& lUserID) = 0;
 };
 using UserServicePtr = std::shared_ptr<UserService>;

@@ -6,8 +6,7 @@ bool HoldsRight(int32_t operatorId, int32_t operatorMask, UserRight right) {
     return operatorId == kAdministratorId || (operatorMask & static_cast<int32_t>(right)) != 0;
 }
 
-bool MayChangeCredentials(int32_t operatorId, int32_t operatorMask, int32_t targetId,
-                          int32_t targetMask) {
+bool MayActOnUser(int32_t operatorId, int32_t operatorMask, int32_t targetId, int32_t targetMask) {
     if (operatorId == targetId || operatorId == kAdministratorId) {
         return true;
     }

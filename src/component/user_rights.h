@@ -26,12 +26,13 @@ inline constexpr int32_t kUserManagementEntry = 4;
 // The operator with this grant mask on object 1 holds the right.
 bool HoldsRight(int32_t operatorId, int32_t operatorMask, UserRight right);
 
-// Whether the operator may change the target's password or login method: only the
-// administrator changes the administrator's; anybody else's only by an operator who holds
-// every right over users the target holds, so that resetting a password never gains a right.
-// Changing one's own is always allowed here (the right to change users is checked apart).
-bool MayChangeCredentials(int32_t operatorId, int32_t operatorMask, int32_t targetId,
-                          int32_t targetMask);
+// Whether the operator may act on the target at all (change its description, disabled flag,
+// password or login method, unlock it, delete it): only the administrator acts on the
+// administrator; on anybody else only an operator who holds every right over users the target
+// holds, so that a manager stays below the users he manages and resetting a password never
+// gains a right. Acting on oneself is allowed here (the right to manage users is checked
+// apart, and deleting oneself is refused apart).
+bool MayActOnUser(int32_t operatorId, int32_t operatorMask, int32_t targetId, int32_t targetMask);
 
 // The mask a grant is saved with: the bits of the entries shown, as checked, and the stored
 // bits of the entries hidden, as they were. Nobody takes away, or gives, a right they cannot

@@ -139,8 +139,11 @@ Variant cUser::DeleteUser(int32_t& lUserID) {
     Connection& connection = m_store.connection();
     Transaction transaction(connection, TransactionKind::Write);
     const StoreOperator op = RequireOperator(connection, m_operator, UserRight::ManageUsers);
-    if (const QString refusal = DeletionRefusal(op, lUserID); !refusal.isEmpty()) {
-        throw StoreFailure(StoreError::NotPermitted, refusal);
+    for (const QString& refusal :
+         {DeletionRefusal(op, lUserID), ActingOnUserRefusal(connection, op, lUserID)}) {
+        if (!refusal.isEmpty()) {
+            throw StoreFailure(StoreError::NotPermitted, refusal);
+        }
     }
     const auto before = auditedUser(connection, lUserID);
     const bool deleted = connection.yieldsRow(sql::kDeleteUser, {int64_t(lUserID)});
@@ -215,17 +218,12 @@ Variant cUser::UpdateUser(NamedValuesPtr& oUserInfo) {
     Connection& connection = m_store.connection();
     Transaction transaction(connection, TransactionKind::Write);
     const StoreOperator op = RequireOperator(connection, m_operator, UserRight::ManageUsers);
-    const auto before = auditedUser(connection, update.userId);
-    const bool passwordChanges =
-        update.storedForm && before && !(update.storedForm->isEmpty() && before->hash.isEmpty());
-    const bool methodChanges = update.safeMode && before &&
-                               *update.safeMode != before->fields.value(u"FSafeMode"_s).toInteger();
-    if (passwordChanges || methodChanges) {
-        if (const QString refusal = CredentialsRefusal(connection, op, update.userId);
-            !refusal.isEmpty()) {
-            throw StoreFailure(StoreError::NotPermitted, refusal);
-        }
+    // A manager stays below the users he manages: whatever the change, also an unlock.
+    if (const QString refusal = ActingOnUserRefusal(connection, op, update.userId);
+        !refusal.isEmpty()) {
+        throw StoreFailure(StoreError::NotPermitted, refusal);
     }
+    const auto before = auditedUser(connection, update.userId);
     const bool found = connection.yieldsRow(
         sql::kUpdateUser,
         {int64_t(update.userId), OrNull(update.safeMode), OrNull(hash), OrNull(update.description),

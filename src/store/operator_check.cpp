@@ -58,16 +58,16 @@ StoreOperator RequireOperator(Connection& connection, int32_t operatorId, UserRi
     return op;
 }
 
-QString CredentialsRefusal(Connection& connection, const StoreOperator& op, int32_t targetId) {
-    if (MayChangeCredentials(op.id, op.mask, targetId, UserRightsMask(connection, targetId))) {
+QString ActingOnUserRefusal(Connection& connection, const StoreOperator& op, int32_t targetId) {
+    if (MayActOnUser(op.id, op.mask, targetId, UserRightsMask(connection, targetId))) {
         return {};
     }
     if (targetId == kAdministratorId) {
-        return u"只有系统管理员本人可以更改系统管理员的密码或登录方式"_s;
+        return u"只有系统管理员本人可以更改系统管理员"_s;
     }
     const auto target = connection.prepare(sql::kSelectUserName, {int64_t(targetId)});
     const QString name = target->step() ? target->text(0) : QString();
-    return u"操作员没有该用户拥有的全部用户权限，不能更改其密码或登录方式"_s +
+    return u"操作员没有该用户拥有的全部用户权限，不能更改或删除该用户"_s +
            u"：'%1' (%2)"_s.arg(name).arg(targetId);
 }
 
@@ -81,8 +81,7 @@ QString DeletionRefusal(const StoreOperator& op, int32_t targetId) {
     return {};
 }
 
-OperatorRights DecideOperatorRights(Connection& connection, int32_t operatorId,
-                                    int32_t credentialsOf) {
+OperatorRights DecideOperatorRights(Connection& connection, int32_t operatorId, int32_t changesOf) {
     const StoreOperator op = LoadOperator(connection, operatorId);
     OperatorRights rights;
     rights.actingRefusal = actingRefusal(op);
@@ -91,12 +90,12 @@ OperatorRights DecideOperatorRights(Connection& connection, int32_t operatorId,
     rights.authorizeRefusal = RightRefusal(op, UserRight::AuthorizeUsers);
     rights.authorizeUsers = rights.authorizeRefusal.isEmpty();
     rights.changesUserRightsEntries = rights.mayAct() && ChangesUserRightsEntries(op.id);
-    // Changing a password is a change of the user: it needs the right to manage users first.
-    rights.credentialsRefusal = rights.manageRefusal;
-    if (rights.manageUsers && credentialsOf != 0) {
-        rights.credentialsRefusal = CredentialsRefusal(connection, op, credentialsOf);
+    // Any change of a user needs the right to manage users first.
+    rights.changeUserRefusal = rights.manageRefusal;
+    if (rights.manageUsers && changesOf != 0) {
+        rights.changeUserRefusal = ActingOnUserRefusal(connection, op, changesOf);
     }
-    rights.changeCredentials = rights.credentialsRefusal.isEmpty();
+    rights.changeUser = rights.changeUserRefusal.isEmpty();
     return rights;
 }
 

@@ -36,16 +36,15 @@ QString RightRefusal(const StoreOperator& op, UserRight right);
 // existing user who is not disabled and holds the right.
 StoreOperator RequireOperator(Connection& connection, int32_t operatorId, UserRight right);
 
-// Why the operator may not change the target's password or login method; empty when he may
+// Why the operator may not act on the target (any change, or deleting it); empty when he may
 // (or when no user has the id: the change itself then finds nobody).
-QString CredentialsRefusal(Connection& connection, const StoreOperator& op, int32_t targetId);
+QString ActingOnUserRefusal(Connection& connection, const StoreOperator& op, int32_t targetId);
 
 // Why the operator may not delete the target: nobody deletes himself or the administrator.
 QString DeletionRefusal(const StoreOperator& op, int32_t targetId);
 
 // What the operator may do over users, and why not, as every change decides it.
-OperatorRights DecideOperatorRights(Connection& connection, int32_t operatorId,
-                                    int32_t credentialsOf);
+OperatorRights DecideOperatorRights(Connection& connection, int32_t operatorId, int32_t changesOf);
 
 // The bits of the user-management entries of object 1, which only the administrator's grant
 // saves change.

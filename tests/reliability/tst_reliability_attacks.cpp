@@ -145,9 +145,19 @@ private slots:
         row("authorizer resets a manager's password",
             {u"--user"_s, u"5"_s, u"set-user"_s, u"bob"_s, u"--password-stdin"_s}, "new", 0,
             u"updated user 2 'bob'"_s, Effect::Changes);
+        // A manager stays below the users he manages, whatever the change.
         row("manager changes the administrator's description",
-            {u"--user"_s, u"2"_s, u"set-user"_s, u"admin"_s, u"--description"_s, u"x"_s}, {}, 0,
-            u"updated user 1 'admin'"_s, Effect::Changes);
+            {u"--user"_s, u"2"_s, u"set-user"_s, u"admin"_s, u"--description"_s, u"x"_s}, {}, 1,
+            onlyAdmin);
+        row("manager unlocks the administrator",
+            {u"--user"_s, u"2"_s, u"set-user"_s, u"admin"_s, u"--unlock"_s}, {}, 1, onlyAdmin);
+        row("manager disables an authorizer",
+            {u"--user"_s, u"2"_s, u"set-user"_s, u"carol"_s, u"--disabled"_s}, {}, 1, everyRight);
+        row("manager deletes an authorizer", {u"--user"_s, u"2"_s, u"delete-user"_s, u"carol"_s},
+            {}, 1, everyRight);
+        row("manager describes an ordinary user",
+            {u"--user"_s, u"2"_s, u"set-user"_s, u"clerk"_s, u"--description"_s, u"x"_s}, {}, 0,
+            u"updated user 3 'clerk'"_s, Effect::Changes);
         row("operator given twice",
             {u"--user"_s, u"3"_s, u"--user"_s, u"1"_s, u"add-user"_s, u"x"_s,
              u"--empty-password"_s},

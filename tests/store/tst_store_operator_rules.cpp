@@ -21,9 +21,8 @@ const QString kUnknown = u"操作员不是现有的用户"_s;
 const QString kDisabled = u"操作员已被停用"_s;
 const QString kNoManage = u"操作员没有“用户维护”权限（“系统管理”对象的位 128）"_s;
 const QString kNoAuthorize = u"操作员没有“用户授权”权限（“系统管理”对象的位 256）"_s;
-const QString kAdministratorsCredentials =
-    u"只有系统管理员本人可以更改系统管理员的密码或登录方式"_s;
-const QString kMoreRights = u"操作员没有该用户拥有的全部用户权限，不能更改其密码或登录方式"_s;
+const QString kOnlyAdministrator = u"只有系统管理员本人可以更改系统管理员"_s;
+const QString kMoreRights = u"操作员没有该用户拥有的全部用户权限，不能更改或删除该用户"_s;
 const QString kHimself = u"当前用户不可删除。"_s;
 const QString kAdministrator = u"系统管理员不可删除"_s;
 
@@ -103,6 +102,15 @@ struct Cast {
         QCOMPARE(orb::CInt(admin->UpdateUser(disable)), int16_t(0));
         int32_t deleted = ids[u"deleted"_s];
         QVERIFY(orb::CBool(admin->DeleteUser(deleted)));
+        // A failed password check each for the boss and the administrator, for an unlock to end.
+        orb::NamedValuesPtr password =
+            MakeNamedValues({{u"FUserID"_s, orb::kAdministratorId},
+                             {u"FPassword"_s, orb::EncodePassword(u"pw"_s)}});
+        QCOMPARE(orb::CInt(admin->UpdateUser(password)), int16_t(0));
+        for (QString name : {u"boss"_s, u"admin"_s}) {
+            QString wrong = orb::EncodePassword(u"wrong"_s);
+            QVERIFY(!orb::CBool(admin->VerifyPassword(name, wrong)));
+        }
         ids.insert(u"administrator"_s, orb::kAdministratorId);
         ids.insert(u"unknown"_s, 99999);
     }
@@ -164,7 +172,7 @@ private slots:
     void everyRuleForEveryOperator_data() {
         QTest::addColumn<QString>("operatorName");
         QTest::addColumn<Change>("change");
-        QTest::addColumn<QString>("predictedBy");  // manage, authorize, credentials:NAME
+        QTest::addColumn<QString>("predictedBy");  // manage, authorize, change:NAME
         QTest::addColumn<QString>("refusal");      // empty: made
 
         const QStringList onlyManagers{QString(), QString(), kNoManage, QString(),
@@ -184,21 +192,39 @@ private slots:
         addRule("delete a user", deleteUser(u"clerk"_s), u"manage"_s, onlyManagers);
         addRule("reset an ordinary password",
                 update(u"clerk"_s, u"FPassword"_s, orb::EncodePassword(u"new"_s)),
-                u"credentials:clerk"_s, onlyManagers);
+                u"change:clerk"_s, onlyManagers);
+        // A manager stays below the users he manages: every change of a user who holds a
+        // right over users the operator lacks is refused, and only the administrator acts on
+        // the administrator.
+        const QStringList onlyAboveTheTarget{QString(), kMoreRights, kNoManage, QString(),
+                                             kDisabled, kUnknown,    kUnknown,  kNoManage};
+        const QStringList onlyTheAdministrator{QString(),          kOnlyAdministrator, kNoManage,
+                                               kOnlyAdministrator, kDisabled,          kUnknown,
+                                               kUnknown,           kNoManage};
+        addRule("describe a user with every right", update(u"boss"_s, u"FDescription"_s, u"'x'"_s),
+                u"change:boss"_s, onlyAboveTheTarget);
+        addRule("disable a user with every right", update(u"boss"_s, u"FForbidden"_s, int16_t(1)),
+                u"change:boss"_s, onlyAboveTheTarget);
+        addRule("unlock a user with every right", update(u"boss"_s, u"FUnlock"_s, int16_t(1)),
+                u"change:boss"_s, onlyAboveTheTarget);
+        addRule("delete a user with every right", deleteUser(u"boss"_s), u"change:boss"_s,
+                onlyAboveTheTarget);
+        addRule("delete an authorizer", deleteUser(u"authorizer"_s), u"change:authorizer"_s,
+                onlyAboveTheTarget);
+        addRule("describe the administrator",
+                update(u"administrator"_s, u"FDescription"_s, u"'x'"_s), u"change:administrator"_s,
+                onlyTheAdministrator);
+        addRule("unlock the administrator", update(u"administrator"_s, u"FUnlock"_s, int16_t(1)),
+                u"change:administrator"_s, onlyTheAdministrator);
         addRule("reset the password of a user with every right",
-                update(u"boss"_s, u"FPassword"_s, orb::EncodePassword(u"new"_s)),
-                u"credentials:boss"_s,
-                {QString(), kMoreRights, kNoManage, QString(), kDisabled, kUnknown, kUnknown,
-                 kNoManage});
+                update(u"boss"_s, u"FPassword"_s, orb::EncodePassword(u"new"_s)), u"change:boss"_s,
+                onlyAboveTheTarget);
         addRule("change the login method of a user with every right",
-                update(u"boss"_s, u"FSafeMode"_s, int32_t(1)), u"credentials:boss"_s,
-                {QString(), kMoreRights, kNoManage, QString(), kDisabled, kUnknown, kUnknown,
-                 kNoManage});
+                update(u"boss"_s, u"FSafeMode"_s, int32_t(1)), u"change:boss"_s,
+                onlyAboveTheTarget);
         addRule("reset the administrator's password",
                 update(u"administrator"_s, u"FPassword"_s, orb::EncodePassword(u"new"_s)),
-                u"credentials:administrator"_s,
-                {QString(), kAdministratorsCredentials, kNoManage, kAdministratorsCredentials,
-                 kDisabled, kUnknown, kUnknown, kNoManage});
+                u"change:administrator"_s, onlyTheAdministrator);
         addRule("delete himself", deleteUser(QString()), QString(),
                 {kAdministrator, kHimself, kNoManage, kHimself, kDisabled, kUnknown, kUnknown,
                  kNoManage});
@@ -225,17 +251,17 @@ private slots:
 
         // What the service answers beforehand is what the change then does.
         if (!predictedBy.isEmpty()) {
-            int32_t target = predictedBy.startsWith(u"credentials:"_s)
+            int32_t target = predictedBy.startsWith(u"change:"_s)
                                  ? cast.ids.value(predictedBy.section(u':', 1))
                                  : 0;
             const orb::OperatorRights rights =
                 orb::ReadOperatorRights(users->GetOperatorRights(target));
             const bool allowed = predictedBy == u"manage"_s      ? rights.manageUsers
                                  : predictedBy == u"authorize"_s ? rights.authorizeUsers
-                                                                 : rights.changeCredentials;
+                                                                 : rights.changeUser;
             const QString why = predictedBy == u"manage"_s      ? rights.manageRefusal
                                 : predictedBy == u"authorize"_s ? rights.authorizeRefusal
-                                                                : rights.credentialsRefusal;
+                                                                : rights.changeUserRefusal;
             QCOMPARE(allowed, refusal.isEmpty());
             QVERIFY2(refusal.isEmpty() ? why.isEmpty() : why.startsWith(refusal), qPrintable(why));
         }

@@ -16,7 +16,7 @@ Answer answerRights(const OperatorRights& rights) {
 OperatorRights AllRights() {
     OperatorRights rights;
     rights.manageUsers = rights.authorizeUsers = true;
-    rights.changesUserRightsEntries = rights.changeCredentials = true;
+    rights.changesUserRightsEntries = rights.changeUser = true;
     return rights;
 }
 

@@ -1024,21 +1024,21 @@ private slots:
         QVERIFY(dialog.txtPassword->geometry().right() < dialog.framLogin->width());
     }
 
-    // A manager opens the properties of a user whose credentials the store would refuse to
-    // change: the password and the login method are disabled and say why, in the words the
-    // store refuses with. An ordinary user's are open to the manager.
-    void credentialsBeyondTheOperatorAreNotOffered_data() {
+    // A manager opens the properties of a user he may not change (the administrator, or a
+    // user who holds a right over users he lacks): every box is disabled and says why, in the
+    // words the store refuses with, and typing changes nothing. An ordinary user's properties
+    // are open to the manager.
+    void usersAboveTheOperatorAreNotOffered_data() {
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("why");  // empty: offered
         QTest::newRow("the administrator")
-            << u"admin"_s << u"只有系统管理员本人可以更改系统管理员的密码或登录方式"_s;
+            << u"admin"_s << u"只有系统管理员本人可以更改系统管理员"_s;
         QTest::newRow("an authorizer")
-            << u"carol"_s
-            << u"操作员没有该用户拥有的全部用户权限，不能更改其密码或登录方式：'carol'"_s;
+            << u"carol"_s << u"操作员没有该用户拥有的全部用户权限，不能更改或删除该用户：'carol'"_s;
         QTest::newRow("an ordinary user") << u"clerk"_s << QString();
     }
 
-    void credentialsBeyondTheOperatorAreNotOffered() {
+    void usersAboveTheOperatorAreNotOffered() {
         QFETCH(QString, target);
         QFETCH(QString, why);
         const int32_t bob = addStoredUser(u"bob"_s);
@@ -1049,21 +1049,27 @@ private slots:
         clickItem(*window, positionOf(*window, target));
         onDialog([&](QDialog* shown) {
             auto* dialog = qobject_cast<orb::frmUserInfo*>(shown);
-            QCOMPARE(dialog->txtPassword->isEnabled(), why.isEmpty());
-            QCOMPARE(dialog->optWarrant[0]->isEnabled(), why.isEmpty());
-            QVERIFY2(why.isEmpty() ? dialog->txtPassword->toolTip().isEmpty()
-                                   : dialog->txtPassword->toolTip().startsWith(why),
-                     qPrintable(dialog->txtPassword->toolTip()));
+            for (QWidget* box : {static_cast<QWidget*>(dialog->txtPassword),
+                                 static_cast<QWidget*>(dialog->optWarrant[0]),
+                                 static_cast<QWidget*>(dialog->txtDescription)}) {
+                QCOMPARE(box->isEnabled(), why.isEmpty());
+                QVERIFY2(why.isEmpty() ? box->toolTip().isEmpty() : box->toolTip().startsWith(why),
+                         qPrintable(box->toolTip()));
+            }
             QCOMPARE(dialog->framLogin->toolTip(), dialog->txtPassword->toolTip());
-            // The description is still the manager's to change.
             dialog->txtDescription->setFocus();
             QTest::keyClicks(dialog->txtDescription, u"x"_s);
-            QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+            QCOMPARE(dialog->cmdOK->isEnabled(), why.isEmpty());
+            if (why.isEmpty()) {
+                QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+            } else {
+                QTest::mouseClick(dialog->cmdCancel, Qt::LeftButton);
+            }
         });
         chooseFromUserMenu(*window, Qt::Key_P);
         QCOMPARE(m_dialogsShown, 1);
         QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.value(0).text));
-        QCOMPARE(auditRecords(*m_store, u"change-user"_s), 1);
+        QCOMPARE(auditRecords(*m_store, u"change-user"_s), why.isEmpty() ? 1 : 0);
     }
 
     // The operator's rights are taken away while the window is open: the next change is

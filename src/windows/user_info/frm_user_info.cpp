@@ -174,29 +174,30 @@ void frmUserInfo::Form_Load() {
     optWarrant[1]->setEnabled(canCreate(progid::TokenAuthentication));
     optWarrant[2]->setEnabled(canCreate(progid::SmartKey));
     if (lEditFlag != 1) {
-        protectCredentials();
+        protectUser();
     }
     cmdOK->setEnabled(false);
 }
 
-void frmUserInfo::protectCredentials() {
+void frmUserInfo::protectUser() {
     const OperatorRights rights = AskOperatorRights(lUserID);
-    if (rights.changeCredentials) {
+    if (rights.changeUser) {
         return;
     }
-    // The service would refuse the change: the boxes say so, in its words, before anything
-    // is typed.
-    const QString why = GetErrorText(rights.credentialsRefusal);
-    txtPassword->setEnabled(false);
+    // The service would refuse any change of this user: every box says so, in its words,
+    // before anything is typed.
+    const QString why = GetErrorText(rights.changeUserRefusal);
+    QList<QWidget*> boxes{txtDescription, chkForbidden, chkAcctWarrant, txtPassword};
     for (QRadioButton* option : optWarrant) {
-        option->setEnabled(false);
+        boxes.append(option);
     }
-    for (QWidget* box : {static_cast<QWidget*>(framLogin), static_cast<QWidget*>(txtPassword),
-                         static_cast<QWidget*>(Label1)}) {
+    for (QWidget* box : boxes) {
+        box->setEnabled(false);
         box->setToolTip(why);
     }
-    for (QRadioButton* option : optWarrant) {
-        option->setToolTip(why);
+    for (QWidget* label : {static_cast<QWidget*>(lblDescription), static_cast<QWidget*>(framLogin),
+                           static_cast<QWidget*>(Label1)}) {
+        label->setToolTip(why);
     }
 }
 

@@ -61,8 +61,8 @@ protected:
 
 private:
     bool AddUser();
-    // Disables the password and the login method when the operator may not change them.
-    void protectCredentials();
+    // Disables every box of a user the operator may not change, saying why.
+    void protectUser();
     // Moves controls apart where the language's texts or the style need more room.
     void fitToTexts();
     // The index of the first selected login-method button.
