@@ -354,10 +354,15 @@ Variant cUser::CheckPassword(QString& strUserName, QString& strStoredForm) {
             login.userName = row->text(6);
         }
     }
-    const bool locked = login.lockedAt(NowMilliseconds());
+    // A check that could let the user in is counted before the password is looked at, in a
+    // write transaction: checks running alongside see the count and the lock it set, and a
+    // check the store cannot count is not made (the store's error is raised).
+    const bool checkable = found && !hash.isEmpty() && forbidden == 0 && safeMode == 0;
+    const bool locked =
+        checkable && CountAttempt(connection, m_store.lockout(), login) == Attempt::Locked;
     // Every "no" costs what a real check costs: how long the answer takes says nothing of
     // whether the name exists, what kind of user it is, or whether it is locked.
-    const bool usable = found && !locked && !hash.isEmpty() && forbidden == 0 && safeMode == 0;
+    const bool usable = checkable && !locked;
     const bool matches = m_store.hasher().verify(usable ? hash : m_store.hasher().decoyHash(),
                                                  storableForm ? strStoredForm : QString()) &&
                          usable;
@@ -382,9 +387,7 @@ Variant cUser::CheckPassword(QString& strUserName, QString& strStoredForm) {
         RecordLoginFailure(connection, m_operator, m_store.lockout(), login);
         return answer(PasswordCheck::Mismatch);
     }
-    if (!AcceptLogin(connection, login)) {
-        return answer(PasswordCheck::Mismatch);
-    }
+    AcceptLogin(connection, login);
     if (m_store.hasher().needsRehash(hash)) {
         try {
             const QString stronger = m_store.hasher().hash(strStoredForm);

@@ -32,28 +32,50 @@ std::chrono::milliseconds LockoutPolicy::lockFor(int64_t failures) const {
 
 int64_t NowMilliseconds() { return QDateTime::currentMSecsSinceEpoch(); }
 
+Attempt CountAttempt(Connection& connection, const LockoutPolicy& policy, CheckedLogin& login) {
+    Transaction transaction(connection, TransactionKind::Write);
+    const int64_t now = NowMilliseconds();
+    {
+        const auto stored = connection.prepare(sql::kSelectLoginFailures, {login.userId});
+        const bool any = stored->step();
+        login.failures = any ? stored->integer(0) : 0;
+        login.lockedUntil = any ? stored->integer(1) : 0;
+    }
+    if (login.lockedAt(now)) {
+        transaction.commit();
+        return Attempt::Locked;
+    }
+    auto counted = connection.prepare(sql::kCountLoginFailure, {login.userId});
+    login.failures = counted->step() ? counted->integer(0) : login.failures + 1;
+    counted.reset();  // a change still running would keep the transaction from committing
+    login.lockedUntil = 0;
+    if (const auto lock = policy.lockFor(login.failures); lock.count() > 0) {
+        login.lockedUntil = now + lock.count();
+        connection.execute(sql::kLockLogin, {login.userId, login.lockedUntil});
+    }
+    transaction.commit();
+    return Attempt::Counted;
+}
+
 void RecordLoginFailure(Connection& connection, int64_t operatorId, const LockoutPolicy& policy,
                         const CheckedLogin& login) {
     try {
         Transaction transaction(connection, TransactionKind::Write);
-        auto counted = connection.prepare(sql::kCountLoginFailure, {login.userId});
-        const int64_t failures = counted->step() ? counted->integer(0) : login.failures + 1;
-        counted.reset();  // a change still running would keep the transaction from committing
         WriteAuditRecord(connection, operatorId,
                          {u"login-failed"_s, login.userId, login.userName,
-                          QJsonObject{{u"failures"_s, qint64(failures)}}});
-        if (const auto lock = policy.lockFor(failures); lock.count() > 0) {
-            const int64_t until = NowMilliseconds() + lock.count();
-            connection.execute(sql::kLockLogin, {login.userId, until});
-            WriteAuditRecord(connection, operatorId,
-                             {u"lockout"_s, login.userId, login.userName,
-                              QJsonObject{{u"failures"_s, qint64(failures)},
-                                          {u"seconds"_s, qint64(lock.count() / 1000)},
-                                          {u"until"_s, utcText(until)}}});
+                          QJsonObject{{u"failures"_s, qint64(login.failures)}}});
+        if (login.lockedUntil != 0) {
+            WriteAuditRecord(
+                connection, operatorId,
+                {u"lockout"_s, login.userId, login.userName,
+                 QJsonObject{{u"failures"_s, qint64(login.failures)},
+                             {u"seconds"_s, qint64(policy.lockFor(login.failures).count() / 1000)},
+                             {u"until"_s, utcText(login.lockedUntil)}}});
         }
         transaction.commit();
     } catch (const AutomationError&) {
-        // The answer stays "no"; the count could not be kept this time.
+        // The answer stays "no", and the count and the lock are kept; only the records are
+        // missing this time.
     }
 }
 
@@ -71,27 +93,14 @@ void RecordLockedAttempt(Connection& connection, int64_t operatorId, const Check
     }
 }
 
-bool AcceptLogin(Connection& connection, const CheckedLogin& login) {
-    const int64_t now = NowMilliseconds();
-    if (login.failures == 0) {
-        // The usual login: one read, no write. A lock set by checks that ran alongside this
-        // one still counts.
-        const auto row = connection.prepare(sql::kSelectLoginFailures, {login.userId});
-        return !(row->step() && row->integer(1) > now);
-    }
+void AcceptLogin(Connection& connection, const CheckedLogin& login) {
     try {
         Transaction transaction(connection, TransactionKind::Write);
-        const auto row = connection.prepare(sql::kSelectLoginFailures, {login.userId});
-        if (row->step() && row->integer(1) > now) {
-            return false;
-        }
         connection.execute(sql::kClearLoginFailures, {login.userId});
         transaction.commit();
     } catch (const AutomationError&) {
-        // A store that takes no write now keeps the count; the lock was not set, so the
-        // right password lets the user in.
+        // The count this check added stays: one failure too many, never one too few.
     }
-    return true;
 }
 
 void ClearLoginFailures(Connection& connection, int64_t operatorId, int64_t userId,

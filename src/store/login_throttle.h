@@ -30,7 +30,8 @@ struct LockoutPolicy {
 // Milliseconds since 1970 in UTC, as FLockedUntil holds them.
 int64_t NowMilliseconds();
 
-// The user whose password was checked, with the failures stored before the check.
+// The user whose password is checked: after CountAttempt, the count with this attempt, and the
+// lock this attempt set (0 when it set none); for a locked user, the stored count and lock.
 struct CheckedLogin {
     int64_t userId = 0;
     QString userName;
@@ -40,9 +41,18 @@ struct CheckedLogin {
     bool lockedAt(int64_t now) const { return lockedUntil > now; }
 };
 
-// A wrong password: one more failure, and a lock once the count reaches the threshold, each
-// with its audit record, in a transaction of its own. A store that cannot take the record
-// (read-only, busy) keeps the answer a refusal all the same.
+enum class Attempt { Counted, Locked };
+
+// Counts a check before its password is looked at, in a write transaction of its own, as if it
+// failed: Locked when the user is locked now (not counted, so waiting out the lock is always
+// enough); otherwise one more failure, and when the count reaches the threshold the lock is
+// set at once, so checks running alongside are refused without being checked. Raises the
+// store's error when it cannot count: a check that cannot be counted is not made.
+Attempt CountAttempt(Connection& connection, const LockoutPolicy& policy, CheckedLogin& login);
+
+// A wrong password, counted already: its audit record, and the lock's when the count set one,
+// in a transaction of their own. A store that cannot take the records (busy) keeps the count
+// and the answer a refusal all the same.
 void RecordLoginFailure(Connection& connection, int64_t operatorId, const LockoutPolicy& policy,
                         const CheckedLogin& login);
 
@@ -50,9 +60,9 @@ void RecordLoginFailure(Connection& connection, int64_t operatorId, const Lockou
 // not counted (so waiting out the lock is always enough).
 void RecordLockedAttempt(Connection& connection, int64_t operatorId, const CheckedLogin& login);
 
-// The right password: false when a lock was set meanwhile (by checks running at the same
-// time), otherwise the count is reset.
-bool AcceptLogin(Connection& connection, const CheckedLogin& login);
+// The right password: the count, and a lock this check set, are cleared. A store that takes
+// no write now keeps them; the password did match.
+void AcceptLogin(Connection& connection, const CheckedLogin& login);
 
 // Clears the user's failures and lock inside the caller's write transaction, with an "unlock"
 // record naming why; nothing when the user had none.

@@ -203,11 +203,13 @@ void TestStoreFailures::aReadOnlyStoreIsReadButRefusesEveryChange() {
     QCOMPARE(userNames(users), before);
     QString bert = u"bert"_s;
     QString form = orb::EncodePassword(u"pw"_s);
-    QCOMPARE(users.VerifyPassword(bert, form), Variant(true));
 
     int32_t bertId = 0;
     bertId = orb::CLng(users.GetUsers(bertId, bert)->fields(u"FUserID"_s));
+    // A password check is counted before it is made: one the store cannot count is not made,
+    // or a read-only connection would give unlimited guesses.
     const std::initializer_list<std::pair<const char*, std::function<void()>>> changes{
+        {"VerifyPassword", [&] { users.VerifyPassword(bert, form); }},
         {"NewUser", [&] { newUser(users, u"'carl'"_s); }},
         {"UpdateUser",
          [&] {

@@ -1,3 +1,7 @@
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include <QTest>
 
 #include "store/password_hash.h"
@@ -50,6 +54,7 @@ private slots:
     void aLockGrowsWithFailuresUpToTheLongest_data();
     void aLockGrowsWithFailuresUpToTheLongest();
     void aLockEndsByItselfAndASuccessResetsTheCount();
+    void guessesRunTogetherStopAtTheThreshold();
     void listsNeverCarryPasswordMaterial();
     void anUpdateWithoutPasswordKeepsIt();
     void anUpdateWithAPasswordReplacesIt();
@@ -298,6 +303,47 @@ void TestStorePasswords::aLockEndsByItselfAndASuccessResetsTheCount() {
     QVERIFY(check(u"right"_s));
     QVERIFY(!check(u"wrong"_s));  // one failure again: not locked
     QVERIFY(check(u"right"_s));
+}
+
+// Guesses made at the same moment, each on a connection of its own, as from many workstations:
+// every one is counted before its password is looked at, so once the count reaches the
+// threshold the others are refused as locked without being checked, and the count ends at the
+// threshold, not at the number of guesses.
+void TestStorePasswords::guessesRunTogetherStopAtTheThreshold() {
+    TemporaryStore store;
+    const auto admin = store.users();
+    QCOMPARE(save(*admin, true, NewUserFields(u"'lena'"_s, orb::EncodePassword(u"right"_s))),
+             int16_t(0));
+    const orb::store::LockoutPolicy policy;
+    for (int i = 1; i < policy.threshold; ++i) {
+        QString name = u"lena"_s;
+        QString wrong = orb::EncodePassword(u"wrong"_s);
+        QVERIFY(!orb::CBool(admin->VerifyPassword(name, wrong)));
+    }
+    constexpr int kGuesses = 12;
+    std::atomic<int> letIn = 0;
+    std::atomic<int> failed = 0;
+    std::vector<std::thread> guessers;
+    for (int i = 0; i < kGuesses; ++i) {
+        guessers.emplace_back([&store, &letIn, &failed] {
+            try {
+                const auto users = store.users();
+                QString name = u"lena"_s;
+                QString wrong = orb::EncodePassword(u"wrong"_s);
+                letIn += orb::CBool(users->VerifyPassword(name, wrong)) ? 1 : 0;
+            } catch (const orb::AutomationError&) {
+                ++failed;
+            }
+        });
+    }
+    for (std::thread& guesser : guessers) {
+        guesser.join();
+    }
+    QCOMPARE(failed.load(), 0);
+    QCOMPARE(letIn.load(), 0);
+    const auto inspect = store.inspect();
+    QCOMPARE(RawColumn(*inspect, u"SELECT FFailures AS value FROM login_failures"),
+             QList<Variant>{int32_t(policy.threshold)});
 }
 
 QTEST_GUILESS_MAIN(TestStorePasswords)
