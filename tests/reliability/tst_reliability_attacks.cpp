@@ -2,6 +2,9 @@
 // one attempt with what it gets now. A refusal is one line on standard error and leaves every
 // user exactly as it was.
 
+#include <memory>
+#include <vector>
+
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -314,6 +317,36 @@ private slots:
         QCOMPARE(run({u"verify-password"_s, u"admin"_s}, "root").status, 1);
         lockEnds();
         QCOMPARE(run({u"verify-password"_s, u"admin"_s}, "root").status, 0);
+    }
+
+    // Guesses started together from many processes, as from many workstations, stop at the
+    // threshold: each is counted before its password is checked, and the one that reaches the
+    // threshold locks the user before its own check, so the others are refused unchecked.
+    void guessesStartedTogetherStopAtTheThreshold() {
+        for (int i = 1; i < 5; ++i) {
+            QCOMPARE(run({u"verify-password"_s, u"admin"_s}, "guess").status, 1);
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"ORB_SETTINGS_DIR"_s, m_settings.path());
+        env.remove(u"ORB_LANG"_s);
+        std::vector<std::unique_ptr<QProcess>> guesses;
+        for (int i = 0; i < 10; ++i) {
+            auto guess = std::make_unique<QProcess>();  // each a workstation
+            guess->setProcessEnvironment(env);
+            guess->start(QStringLiteral(ORB_USERMGR_PATH),
+                         {u"--store"_s, m_store->location(), u"verify-password"_s, u"admin"_s});
+            guess->write("guess");
+            guess->closeWriteChannel();
+            guesses.push_back(std::move(guess));
+        }
+        for (const auto& guess : guesses) {
+            QVERIFY(guess->waitForFinished(60000));
+            QVERIFY2(guess->exitCode() == 1, guess->readAllStandardError().constData());
+        }
+        QCOMPARE(orb::test::RawColumn(*m_store->inspect(),
+                                      u"SELECT FFailures AS value FROM login_failures"),
+                 QList<orb::Variant>{int32_t(5)});
+        QCOMPARE(auditOf(u"lockout"_s).size(), 1);
     }
 
     // The rights over users are the grant for account set 0; another account set's grant
