@@ -21,7 +21,7 @@ UserServicePtr GetUserService();
 ObjectServicePtr GetObjectService();
 
 // What the logged-in user may do over users, as the user service answers; targetUserID names
-// the user whose password and login method the answer covers (0: none).
+// the user whom the answer says whether he may change (0: none).
 OperatorRights AskOperatorRights(int32_t targetUserID = 0);
 
 // Drops this thread's state (services and current user), as the end of the thread or the

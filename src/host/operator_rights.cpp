@@ -8,12 +8,16 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace orb::host {
 
+void RequireMayAct(int32_t id, const OperatorRights& rights) {
+    if (!rights.mayAct()) {
+        throw CommandRefused{u"--user %1: "_s.arg(id) +
+                             GetErrorText(rights.actingRefusal, u"en"_s)};
+    }
+}
+
 Operator CheckOperator(int32_t id) {
     Operator op{id, AskOperatorRights()};
-    if (!op.rights.mayAct()) {
-        throw CommandRefused{u"--user %1: "_s.arg(id) +
-                             GetErrorText(op.rights.actingRefusal, u"en"_s)};
-    }
+    RequireMayAct(id, op.rights);
     return op;
 }
 

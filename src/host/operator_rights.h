@@ -17,9 +17,12 @@ struct Operator {
     OperatorRights rights;  // as the user service answered for him
 };
 
-// The operator --user names (already the thread's logged-in user), with what the user service
-// answers he may do. Refused (CommandRefused), in the service's words, when he may not act
+// Refuses (CommandRefused), in the service's words, an operator the answer says may not act
 // at all: no user has the id, or the user is disabled.
+void RequireMayAct(int32_t id, const OperatorRights& rights);
+
+// The operator --user names (already the thread's logged-in user), with what the user service
+// answers he may do; refused as RequireMayAct refuses.
 Operator CheckOperator(int32_t id);
 
 }  // namespace orb::host

@@ -106,7 +106,7 @@ void checkWindowOperator(int32_t operatorID) {
     const OperatorRights rights = AskOperatorRights();
     if (!rights.mayAct()) {
         showRefusal(rights);
-        CheckOperator(operatorID);  // refuses, in the command line's words
+        RequireMayAct(operatorID, rights);  // refuses, in the command line's words
     }
 }
 
