@@ -11,7 +11,7 @@ packages=(
     clang libclang-rt-14-dev clang-tidy
     fonts-noto-cjk xvfb xauth xdotool
     at-spi2-core python3-pyatspi dbus
-    time hyperfine
+    time hyperfine faketime
     clang-format dpkg-dev file man-db lintian desktop-file-utils
 )
 

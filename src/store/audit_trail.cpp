@@ -48,12 +48,12 @@ void WriteAuditRecord(Connection& connection, int64_t operatorId, const AuditEnt
             operatorName = row->text(0);
         }
     }
-    const QString time = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
     const QString details =
         QString::fromUtf8(QJsonDocument(entry.details).toJson(QJsonDocument::Compact));
-    connection.execute(sql::kInsertAudit,
-                       {time, operatorId, operatorName, QSysInfo::machineHostName(), AuditSource(),
-                        entry.action, entry.userId, entry.userName, details});
+    connection.execute(
+        sql::WithStoreClock(sql::kInsertAudit, connection.engine(), sql::Clock::Text),
+        {operatorId, operatorName, QSysInfo::machineHostName(), AuditSource(), entry.action,
+         entry.userId, entry.userName, details});
 }
 
 void RecordStoreAction(const QString& location, int64_t operatorId, const QString& action,

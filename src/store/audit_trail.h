@@ -27,7 +27,7 @@ struct AuditEntry {
 
 // Writes the record inside the caller's write transaction, so the change and its record are
 // committed or rolled back together. The operator is the user who made the change (0: none,
-// as for a login), named as the store holds the name now; the time is UTC.
+// as for a login), named as the store holds the name now; the time is the store's own, in UTC.
 void WriteAuditRecord(Connection& connection, int64_t operatorId, const AuditEntry& entry);
 
 // Records an action on the store as a whole (a backup, a copy), which names no user, in a

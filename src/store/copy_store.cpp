@@ -42,7 +42,10 @@ const QList<TableCopy>& Tables() {
          u"FAuditID, FTime, FOperatorID, FOperatorName, FHost, FSource, FAction, FUserID,"
          u" FUserName, FDetails"_s,
          u"FAuditID"_s},
-        {u"login_failures"_s, u"FUserID, FFailures, FLockedUntil"_s, u"FUserID"_s},
+        {u"login_failures"_s,
+         u"FUserID, FFailures, FLockedUntil, FFirstFailure, FLastFailure, FLocks,"
+         u" FRefusedWhileLocked"_s,
+         u"FUserID"_s},
     };
     return tables;
 }

@@ -349,17 +349,15 @@ Variant cUser::CheckPassword(QString& strUserName, QString& strStoredForm) {
             hash = row->text(1);
             forbidden = row->integer(2);
             safeMode = row->integer(3);
-            login.failures = row->integer(4);
-            login.lockedUntil = row->integer(5);
-            login.userName = row->text(6);
+            login.userName = row->text(4);
         }
     }
     // A check that could let the user in is counted before the password is looked at, in a
     // write transaction: checks running alongside see the count and the lock it set, and a
     // check the store cannot count is not made (the store's error is raised).
     const bool checkable = found && !hash.isEmpty() && forbidden == 0 && safeMode == 0;
-    const bool locked =
-        checkable && CountAttempt(connection, m_store.lockout(), login) == Attempt::Locked;
+    const bool locked = checkable && CountAttempt(connection, m_operator, m_store.lockout(),
+                                                  login) == Attempt::Locked;
     // Every "no" costs what a real check costs: how long the answer takes says nothing of
     // whether the name exists, what kind of user it is, or whether it is locked.
     const bool usable = checkable && !locked;
@@ -380,11 +378,10 @@ Variant cUser::CheckPassword(QString& strUserName, QString& strStoredForm) {
     }
     // A locked user gets the answer a wrong password gets.
     if (locked) {
-        RecordLockedAttempt(connection, m_operator, login);
         return answer(PasswordCheck::Mismatch);
     }
     if (!matches) {
-        RecordLoginFailure(connection, m_operator, m_store.lockout(), login);
+        RecordLoginFailure(connection, m_operator, login);
         return answer(PasswordCheck::Mismatch);
     }
     AcceptLogin(connection, login);

@@ -1,6 +1,7 @@
 #include "store/login_throttle.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QDateTime>
 
@@ -18,78 +19,119 @@ QString utcText(int64_t milliseconds) {
     return QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::UTC).toString(Qt::ISODateWithMs);
 }
 
-}  // namespace
+// The user's failures as the store holds them, with the store's now.
+struct StoredFailures {
+    int64_t now = 0;
+    int64_t failures = 0;
+    int64_t lockedUntil = 0;
+    int64_t firstFailure = 0;
+    int64_t lastFailure = 0;
+    int64_t locks = 0;
+    int64_t refusedWhileLocked = 0;
+};
 
-std::chrono::milliseconds LockoutPolicy::lockFor(int64_t failures) const {
-    if (threshold <= 0 || failures < threshold) {
-        return std::chrono::milliseconds(0);
+// Nothing when the user is gone since the caller read it.
+std::optional<StoredFailures> readFailures(Connection& connection, int64_t userId) {
+    const auto row =
+        connection.prepare(sql::WithStoreClock(sql::kSelectLoginFailures, connection.engine(),
+                                               sql::Clock::Milliseconds),
+                           {userId});
+    if (!row->step()) {
+        return std::nullopt;
     }
-    // Doubling past the longest lock would overflow long before it mattered.
-    const int64_t doublings = std::min<int64_t>(failures - threshold, 40);
-    const int64_t lock = first.count() << doublings;
-    return std::chrono::milliseconds(std::min<int64_t>(lock, longest.count()));
+    return StoredFailures{row->integer(0), row->integer(1), row->integer(2), row->integer(3),
+                          row->integer(4), row->integer(5), row->integer(6)};
 }
 
-int64_t NowMilliseconds() { return QDateTime::currentMSecsSinceEpoch(); }
+void saveFailures(Connection& connection, int64_t userId, const StoredFailures& stored) {
+    connection.execute(sql::kSaveLoginFailures,
+                       {userId, stored.failures, stored.lockedUntil, stored.firstFailure,
+                        stored.lastFailure, stored.locks, stored.refusedWhileLocked});
+}
 
-Attempt CountAttempt(Connection& connection, const LockoutPolicy& policy, CheckedLogin& login) {
+// The one record of the checks a lock refused, once the lock is over.
+void recordRefusedWhileLocked(Connection& connection, int64_t operatorId, const CheckedLogin& login,
+                              int64_t failures, int64_t refused, int64_t lockedUntil) {
+    WriteAuditRecord(connection, operatorId,
+                     {u"login-failed"_s, login.userId, login.userName,
+                      QJsonObject{{u"failures"_s, qint64(failures)},
+                                  {u"locked"_s, true},
+                                  {u"refused"_s, qint64(refused)},
+                                  {u"until"_s, utcText(lockedUntil)}}});
+}
+
+}  // namespace
+
+std::chrono::milliseconds LockoutPolicy::lockFor(int64_t locksBefore) const {
+    // Doubling past the longest lock would overflow long before it mattered.
+    const int64_t doublings = std::clamp<int64_t>(locksBefore, 0, 40);
+    return std::chrono::milliseconds(
+        std::min<int64_t>(first.count() << doublings, longest.count()));
+}
+
+Attempt CountAttempt(Connection& connection, int64_t operatorId, const LockoutPolicy& policy,
+                     CheckedLogin& login) {
     Transaction transaction(connection, TransactionKind::Write);
-    const int64_t now = NowMilliseconds();
-    {
-        const auto stored = connection.prepare(sql::kSelectLoginFailures, {login.userId});
-        const bool any = stored->step();
-        login.failures = any ? stored->integer(0) : 0;
-        login.lockedUntil = any ? stored->integer(1) : 0;
+    const auto read = readFailures(connection, login.userId);
+    if (!read) {
+        return Attempt::Locked;  // deleted meanwhile: refused unchecked, as if locked
     }
-    if (login.lockedAt(now)) {
+    StoredFailures stored = *read;
+    const int64_t now = stored.now;
+    stored.lockedUntil = std::min(stored.lockedUntil, now + policy.longest.count());
+    login.lockLength = std::chrono::milliseconds(0);
+    if (stored.lockedUntil > now) {
+        ++stored.refusedWhileLocked;
+        saveFailures(connection, login.userId, stored);
         transaction.commit();
+        login.failures = stored.failures;
+        login.lockedUntil = stored.lockedUntil;
         return Attempt::Locked;
     }
-    auto counted = connection.prepare(sql::kCountLoginFailure, {login.userId});
-    login.failures = counted->step() ? counted->integer(0) : login.failures + 1;
-    counted.reset();  // a change still running would keep the transaction from committing
-    login.lockedUntil = 0;
-    if (const auto lock = policy.lockFor(login.failures); lock.count() > 0) {
-        login.lockedUntil = now + lock.count();
-        connection.execute(sql::kLockLogin, {login.userId, login.lockedUntil});
+    if (stored.refusedWhileLocked > 0) {
+        recordRefusedWhileLocked(connection, operatorId, login, stored.failures,
+                                 stored.refusedWhileLocked, stored.lockedUntil);
+        stored.refusedWhileLocked = 0;
     }
+    if (now - stored.lastFailure > policy.quiet.count()) {
+        stored.locks = 0;
+    }
+    if (stored.failures == 0 || now - stored.firstFailure > policy.window.count()) {
+        stored.failures = 0;
+        stored.firstFailure = now;
+    }
+    ++stored.failures;
+    stored.lastFailure = now;
+    stored.lockedUntil = 0;
+    if (policy.threshold > 0 && stored.failures >= policy.threshold) {
+        login.lockLength = policy.lockFor(stored.locks);
+        stored.lockedUntil = now + login.lockLength.count();
+        ++stored.locks;
+    }
+    saveFailures(connection, login.userId, stored);
     transaction.commit();
+    login.failures = stored.failures;
+    login.lockedUntil = stored.lockedUntil;
     return Attempt::Counted;
 }
 
-void RecordLoginFailure(Connection& connection, int64_t operatorId, const LockoutPolicy& policy,
-                        const CheckedLogin& login) {
+void RecordLoginFailure(Connection& connection, int64_t operatorId, const CheckedLogin& login) {
     try {
         Transaction transaction(connection, TransactionKind::Write);
         WriteAuditRecord(connection, operatorId,
                          {u"login-failed"_s, login.userId, login.userName,
                           QJsonObject{{u"failures"_s, qint64(login.failures)}}});
         if (login.lockedUntil != 0) {
-            WriteAuditRecord(
-                connection, operatorId,
-                {u"lockout"_s, login.userId, login.userName,
-                 QJsonObject{{u"failures"_s, qint64(login.failures)},
-                             {u"seconds"_s, qint64(policy.lockFor(login.failures).count() / 1000)},
-                             {u"until"_s, utcText(login.lockedUntil)}}});
+            WriteAuditRecord(connection, operatorId,
+                             {u"lockout"_s, login.userId, login.userName,
+                              QJsonObject{{u"failures"_s, qint64(login.failures)},
+                                          {u"seconds"_s, qint64(login.lockLength.count() / 1000)},
+                                          {u"until"_s, utcText(login.lockedUntil)}}});
         }
         transaction.commit();
     } catch (const AutomationError&) {
         // The answer stays "no", and the count and the lock are kept; only the records are
         // missing this time.
-    }
-}
-
-void RecordLockedAttempt(Connection& connection, int64_t operatorId, const CheckedLogin& login) {
-    try {
-        Transaction transaction(connection, TransactionKind::Write);
-        WriteAuditRecord(connection, operatorId,
-                         {u"login-failed"_s, login.userId, login.userName,
-                          QJsonObject{{u"failures"_s, qint64(login.failures)},
-                                      {u"locked"_s, true},
-                                      {u"until"_s, utcText(login.lockedUntil)}}});
-        transaction.commit();
-    } catch (const AutomationError&) {
-        // Refused all the same.
     }
 }
 
@@ -110,10 +152,16 @@ void ClearLoginFailures(Connection& connection, int64_t operatorId, int64_t user
         return;
     }
     const int64_t failures = cleared->integer(0);
+    const int64_t refused = cleared->integer(1);
+    const int64_t lockedUntil = cleared->integer(2);
     cleared.reset();  // a change still running would keep the transaction from committing
-    WriteAuditRecord(connection, operatorId,
-                     {u"unlock"_s, userId, userName,
-                      QJsonObject{{u"failures"_s, qint64(failures)}, {u"reason"_s, reason}}});
+    QJsonObject details{{u"failures"_s, qint64(failures)}, {u"reason"_s, reason}};
+    if (refused > 0) {
+        // The checks the lock refused, counted in this one record instead of one each.
+        details.insert(u"refused"_s, qint64(refused));
+        details.insert(u"until"_s, utcText(lockedUntil));
+    }
+    WriteAuditRecord(connection, operatorId, {u"unlock"_s, userId, userName, details});
 }
 
 }  // namespace orb::store

@@ -3,14 +3,46 @@
 // Every SQL statement the store runs, in one place. They keep to what SQLite and PostgreSQL
 // both understand: $n parameters, ON CONFLICT upserts, RETURNING, WITH RECURSIVE. Values
 // from callers are always bound as parameters, never written into the text. The only
-// engine-specific spelling here is the generated user id (the users table comes twice); the
-// layout version, the journal and the write lock belong to each engine's connection.
+// engine-specific spellings here are the generated user id (the users table comes twice) and
+// the store's clock; the layout version, the journal and the write lock belong to each engine's
+// connection.
 
 #include <array>
 
+#include <QString>
 #include <QStringView>
 
+#include "store/statement.h"
+
 namespace orb::store::sql {
+
+// ---- The store's clock --------------------------------------------------------------------
+
+// Every time the store keeps (audit times, lock ends, failure times) is read where the data
+// lives, in the statement that uses it: the database server's clock on PostgreSQL, so no
+// workstation's clock decides for everybody; the machine's own on SQLite. A statement takes
+// the clock where it writes %1.
+enum class Clock { Milliseconds, Text };
+
+// UTC milliseconds since 1970, or ISO 8601 UTC text with milliseconds.
+inline QStringView StoreClock(Engine engine, Clock form) {
+    if (engine == Engine::Postgres) {
+        return form == Clock::Milliseconds
+                   ? QStringView(
+                         u"CAST(FLOOR(EXTRACT(EPOCH FROM clock_timestamp()) * 1000)"
+                         u" AS BIGINT)")
+                   : QStringView(
+                         u"to_char(clock_timestamp() AT TIME ZONE 'UTC',"
+                         u" 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"')");
+    }
+    return form == Clock::Milliseconds
+               ? QStringView(u"CAST(ROUND((julianday('now') - 2440587.5) * 86400000.0) AS INTEGER)")
+               : QStringView(u"strftime('%Y-%m-%dT%H:%M:%fZ', 'now')");
+}
+
+inline QString WithStoreClock(QStringView sql, Engine engine, Clock form) {
+    return sql.toString().arg(StoreClock(engine, form));
+}
 
 // ---- Schema version 1 ---------------------------------------------------------------------
 
@@ -163,21 +195,38 @@ inline constexpr std::array kSchemaVersion5{
                 u" FUserID INTEGER PRIMARY KEY REFERENCES users (FUserID) ON DELETE CASCADE,"
                 u" FFailures INTEGER NOT NULL, FLockedUntil BIGINT NOT NULL)")};
 
+// ---- Schema version 6 ---------------------------------------------------------------------
+
+// Failures age: the store's moments (UTC milliseconds) of the first and the last failure
+// counted, how many locks the doubling has reached, and how many checks the current lock has
+// refused that no audit record names yet.
+inline constexpr std::array kSchemaVersion6{
+    QStringView(u"ALTER TABLE login_failures ADD COLUMN FFirstFailure BIGINT NOT NULL DEFAULT 0"),
+    QStringView(u"ALTER TABLE login_failures ADD COLUMN FLastFailure BIGINT NOT NULL DEFAULT 0"),
+    QStringView(u"ALTER TABLE login_failures ADD COLUMN FLocks INTEGER NOT NULL DEFAULT 0"),
+    QStringView(u"ALTER TABLE login_failures ADD COLUMN FRefusedWhileLocked INTEGER NOT NULL"
+                u" DEFAULT 0")};
+
+// The store's now (%1) with the user's failures; a user without a row has none.
 inline constexpr QStringView kSelectLoginFailures =
-    u"SELECT FFailures, FLockedUntil FROM login_failures WHERE FUserID = $1";
-// One more failure; the lock is set by the caller from the count this answers.
-inline constexpr QStringView kCountLoginFailure =
-    u"INSERT INTO login_failures (FUserID, FFailures, FLockedUntil) VALUES ($1, 1, 0)"
-    u" ON CONFLICT (FUserID) DO UPDATE SET FFailures = login_failures.FFailures + 1"
-    u" RETURNING FFailures";
-inline constexpr QStringView kLockLogin =
-    u"UPDATE login_failures SET FLockedUntil = $2 WHERE FUserID = $1";
+    u"SELECT %1, COALESCE(f.FFailures, 0), COALESCE(f.FLockedUntil, 0),"
+    u" COALESCE(f.FFirstFailure, 0), COALESCE(f.FLastFailure, 0), COALESCE(f.FLocks, 0),"
+    u" COALESCE(f.FRefusedWhileLocked, 0) FROM users u LEFT JOIN login_failures f"
+    u" ON f.FUserID = u.FUserID WHERE u.FUserID = $1";
+inline constexpr QStringView kSaveLoginFailures =
+    u"INSERT INTO login_failures (FUserID, FFailures, FLockedUntil, FFirstFailure, FLastFailure,"
+    u" FLocks, FRefusedWhileLocked) VALUES ($1, $2, $3, $4, $5, $6, $7)"
+    u" ON CONFLICT (FUserID) DO UPDATE SET FFailures = excluded.FFailures,"
+    u" FLockedUntil = excluded.FLockedUntil, FFirstFailure = excluded.FFirstFailure,"
+    u" FLastFailure = excluded.FLastFailure, FLocks = excluded.FLocks,"
+    u" FRefusedWhileLocked = excluded.FRefusedWhileLocked";
 inline constexpr QStringView kClearLoginFailures =
-    u"DELETE FROM login_failures WHERE FUserID = $1 RETURNING FFailures";
+    u"DELETE FROM login_failures WHERE FUserID = $1 RETURNING FFailures, FRefusedWhileLocked,"
+    u" FLockedUntil";
 
 inline constexpr QStringView kInsertAudit =
     u"INSERT INTO audit (FTime, FOperatorID, FOperatorName, FHost, FSource, FAction, FUserID,"
-    u" FUserName, FDetails) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)";
+    u" FUserName, FDetails) VALUES (%1, $1, $2, $3, $4, $5, $6, $7, $8)";
 
 // The audit trail as read. Each filter is optional, so the statement is put together from
 // these pieces in this order, the pieces' parameters numbered on from those before them.
@@ -271,9 +320,7 @@ inline constexpr QStringView kDeleteUser =
     u"DELETE FROM users WHERE FUserID = $1 RETURNING FUserID";
 
 inline constexpr QStringView kSelectPasswordHash =
-    u"SELECT u.FUserID, u.FPassword, u.FForbidden, u.FSafeMode, COALESCE(f.FFailures, 0),"
-    u" COALESCE(f.FLockedUntil, 0), u.FName FROM users u LEFT JOIN login_failures f"
-    u" ON f.FUserID = u.FUserID WHERE u.FNameKey = $1";
+    u"SELECT FUserID, FPassword, FForbidden, FSafeMode, FName FROM users WHERE FNameKey = $1";
 
 // Replaces the hash only if nobody changed the password since it was read.
 inline constexpr QStringView kReplacePasswordHash =

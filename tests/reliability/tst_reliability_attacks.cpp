@@ -2,6 +2,7 @@
 // one attempt with what it gets now. A refusal is one line on standard error and leaves every
 // user exactly as it was.
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -90,6 +91,39 @@ private slots:
             }
         }
         return rows;
+    }
+
+    // Every time the store holds for failures and locks moves back, as that much time passing
+    // would.
+    void timePasses(std::chrono::minutes minutes) {
+        m_store->inspect()->execute(
+            u"UPDATE login_failures SET FFirstFailure = FFirstFailure - %1,"
+            u" FLastFailure = FLastFailure - %1,"
+            u" FLockedUntil = CASE WHEN FLockedUntil = 0 THEN 0 ELSE FLockedUntil - %1 END"_s.arg(
+                qint64(std::chrono::milliseconds(minutes).count())));
+    }
+
+    // Runs the program with its clock moved by `offset` ("+1y", "-10y", "+1h"), as on a
+    // workstation whose clock is wrong.
+    Run runWithClock(const QString& offset, const QStringList& arguments,
+                     const QByteArray& input = {}) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"ORB_SETTINGS_DIR"_s, m_settings.path());
+        env.remove(u"ORB_LANG"_s);
+        env.insert(u"FAKETIME_DONT_FAKE_MONOTONIC"_s, u"1"_s);
+        // libfaketime comes first in the library list, ahead of the sanitizer's runtime.
+        env.insert(u"ASAN_OPTIONS"_s,
+                   env.value(u"ASAN_OPTIONS"_s) + u":verify_asan_link_order=0"_s);
+        return orb::test::RunHost(u"faketime"_s,
+                                  QStringList{u"-f"_s, offset, QStringLiteral(ORB_USERMGR_PATH),
+                                              u"--store"_s, m_store->location()} +
+                                      arguments,
+                                  input, env);
+    }
+
+    qint64 storedLockEnd() {
+        const auto ends = m_store->inspect()->prepare(u"SELECT FLockedUntil FROM login_failures");
+        return ends->step() ? ends->integer(0) : -1;
     }
 
     void cleanup() { m_store.reset(); }
@@ -270,7 +304,8 @@ private slots:
         const Run locked = guess("pw");
         QCOMPARE(locked.status, 1);
         QCOMPARE(locked.err.trimmed(), u"orb-usermgr: "_s + wrong);
-        QCOMPARE(auditOf(u"login-failed"_s).size(), 6);
+        // The check the lock refused is recorded once the lock is over.
+        QCOMPARE(auditOf(u"login-failed"_s).size(), 5);
         const QJsonArray lockouts = auditOf(u"lockout"_s);
         QCOMPARE(lockouts.size(), 1);
         QCOMPARE(lockouts[0][u"FDetails"_s][u"seconds"_s].toInt(), 60);
@@ -282,6 +317,9 @@ private slots:
         lockEnds();
         QCOMPARE(guess("guess").status, 1);  // the sixth failure: locked again, for longer
         QCOMPARE(auditOf(u"lockout"_s)[1][u"FDetails"_s][u"seconds"_s].toInt(), 120);
+        const QJsonArray failures = auditOf(u"login-failed"_s);
+        QCOMPARE(failures.size(), 7);
+        QCOMPARE(failures[5][u"FDetails"_s][u"refused"_s].toInt(), 1);
         QCOMPARE(guess("pw").status, 1);
         lockEnds();
         QCOMPARE(guess("pw").status, 0);  // after the lock: in, and the count starts again
@@ -347,6 +385,98 @@ private slots:
                                       u"SELECT FFailures AS value FROM login_failures"),
                  QList<orb::Variant>{int32_t(5)});
         QCOMPARE(auditOf(u"lockout"_s).size(), 1);
+    }
+
+    // Failures age: four guesses every quarter of an hour all day long never lock anybody.
+    // A lock lasts twice the one before until a day passes without a failure, then the first
+    // lock is the shortest again.
+    void failuresAgeAndLocksShortenAfterAQuietDay() {
+        const auto guess = [&](const QByteArray& password) {
+            return run({u"verify-password"_s, u"admin"_s}, password).status;
+        };
+        for (int quarter = 0; quarter < 4; ++quarter) {
+            for (int i = 0; i < 4; ++i) {
+                QCOMPARE(guess("guess"), 1);
+            }
+            timePasses(std::chrono::minutes(16));
+        }
+        QCOMPARE(guess("root"), 0);
+        QVERIFY(auditOf(u"lockout"_s).isEmpty());
+
+        const auto lockOut = [&] {
+            for (int i = 0; i < 5; ++i) {
+                QCOMPARE(guess("guess"), 1);
+            }
+            QCOMPARE(guess("root"), 1);
+            timePasses(std::chrono::minutes(16));
+        };
+        lockOut();
+        lockOut();
+        timePasses(std::chrono::hours(25));
+        lockOut();
+        QList<int> seconds;
+        for (const QJsonValue lock : auditOf(u"lockout"_s)) {
+            seconds.append(lock[u"FDetails"_s][u"seconds"_s].toInt());
+        }
+        QCOMPARE(seconds, (QList<int>{60, 120, 60}));
+        QCOMPARE(guess("root"), 0);
+    }
+
+    // Checks a lock refuses add nothing to the trail one by one: the lock's one record counts
+    // them when the lock is over.
+    void aLocksRefusalsAreOneRecord() {
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(run({u"verify-password"_s, u"clerk"_s}, "guess").status, 1);
+        }
+        const qsizetype records =
+            QJsonDocument::fromJson(run({u"audit"_s, u"--json"_s}).out.toUtf8()).array().size();
+        constexpr int kRefused = 30;
+        for (int i = 0; i < kRefused; ++i) {
+            QCOMPARE(run({u"verify-password"_s, u"clerk"_s}, "pw").status, 1);
+        }
+        QCOMPARE(
+            QJsonDocument::fromJson(run({u"audit"_s, u"--json"_s}).out.toUtf8()).array().size(),
+            records);
+        timePasses(std::chrono::minutes(16));
+        QCOMPARE(run({u"verify-password"_s, u"clerk"_s}, "pw").status, 0);
+        QJsonArray refusals;
+        for (const QJsonValue failure : auditOf(u"login-failed"_s)) {
+            if (failure[u"FDetails"_s][u"locked"_s].toBool()) {
+                refusals.append(failure);
+            }
+        }
+        QCOMPARE(refusals.size(), 1);
+        QCOMPARE(refusals[0][u"FDetails"_s][u"refused"_s].toInt(), kRefused);
+    }
+
+    // A workstation's clock decides nothing it could abuse: a lock set from a clock a year
+    // ahead ends within the longest lock from the store's now, a clock an hour ahead does not
+    // skip a lock, and records made from a clock ten years back carry the store's time. On
+    // SQLite the store's clock is the machine's own, so only the first holds there.
+    void aWorkstationsClockDecidesNothing() {
+        const bool serverClock = m_store->engine() == orb::store::Engine::Postgres;
+        const QString thisYear = QString::number(QDate::currentDate().year());
+        for (int i = 0; i < 5; ++i) {
+            const Run refused = runWithClock(u"+1y"_s, {u"verify-password"_s, u"admin"_s}, "guess");
+            QVERIFY2(refused.status == 1, qPrintable(refused.err));
+        }
+        QCOMPARE(run({u"verify-password"_s, u"admin"_s}, "root").status, 1);
+        const qint64 longest = std::chrono::milliseconds(std::chrono::minutes(15)).count();
+        const qint64 slack = 60 * 1000;
+        QVERIFY2(storedLockEnd() <= QDateTime::currentMSecsSinceEpoch() + longest + slack,
+                 qPrintable(QDateTime::fromMSecsSinceEpoch(storedLockEnd()).toString()));
+        if (serverClock) {
+            QVERIFY(storedLockEnd() <= QDateTime::currentMSecsSinceEpoch() + 60 * 1000 + slack);
+            QVERIFY(auditOf(u"lockout"_s)[0][u"FTime"_s].toString().startsWith(thisYear));
+
+            QCOMPARE(runWithClock(u"+1h"_s, {u"verify-password"_s, u"admin"_s}, "root").status, 1);
+
+            QCOMPARE(
+                runWithClock(u"-10y"_s, {u"set-user"_s, u"bob"_s, u"--description"_s, u"moved"_s})
+                    .status,
+                0);
+            QVERIFY(auditOf(u"change-user"_s).last()[u"FTime"_s].toString().startsWith(thisYear));
+        }
     }
 
     // The rights over users are the grant for account set 0; another account set's grant

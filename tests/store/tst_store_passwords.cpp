@@ -51,8 +51,8 @@ private slots:
     void theAdministratorStartsWithoutAPassword();
     void aCheckSaysWhyAPasswordDoesNotLetTheUserIn();
     void theDecoyCostsWhatAUsersHashCosts();
-    void aLockGrowsWithFailuresUpToTheLongest_data();
-    void aLockGrowsWithFailuresUpToTheLongest();
+    void eachLockDoublesUpToTheLongest_data();
+    void eachLockDoublesUpToTheLongest();
     void aLockEndsByItselfAndASuccessResetsTheCount();
     void guessesRunTogetherStopAtTheThreshold();
     void listsNeverCarryPasswordMaterial();
@@ -264,20 +264,20 @@ void TestStorePasswords::aHashWithWeakerLimitsIsUpgradedAtTheNextMatch() {
     QCOMPARE(storedHash(store, u"uma"_s), upgraded);
 }
 
-void TestStorePasswords::aLockGrowsWithFailuresUpToTheLongest_data() {
-    QTest::addColumn<int>("failures");
+void TestStorePasswords::eachLockDoublesUpToTheLongest_data() {
+    QTest::addColumn<int>("locksBefore");
     QTest::addColumn<int>("minutes");
-    for (const auto& [failures, minutes] : std::initializer_list<std::pair<int, int>>{
-             {0, 0}, {4, 0}, {5, 1}, {6, 2}, {7, 4}, {8, 8}, {9, 15}, {10, 15}, {200, 15}}) {
-        QTest::addRow("%d failures", failures) << failures << minutes;
+    for (const auto& [locks, minutes] : std::initializer_list<std::pair<int, int>>{
+             {0, 1}, {1, 2}, {2, 4}, {3, 8}, {4, 15}, {5, 15}, {200, 15}}) {
+        QTest::addRow("%d locks before", locks) << locks << minutes;
     }
 }
 
-void TestStorePasswords::aLockGrowsWithFailuresUpToTheLongest() {
-    QFETCH(int, failures);
+void TestStorePasswords::eachLockDoublesUpToTheLongest() {
+    QFETCH(int, locksBefore);
     QFETCH(int, minutes);
     const orb::store::LockoutPolicy policy;
-    QCOMPARE(policy.lockFor(failures), std::chrono::milliseconds(std::chrono::minutes(minutes)));
+    QCOMPARE(policy.lockFor(locksBefore), std::chrono::milliseconds(std::chrono::minutes(minutes)));
 }
 
 // With the clock: checks fail while locked, even with the right password, and the first
