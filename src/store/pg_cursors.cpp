@@ -22,7 +22,7 @@ std::pair<QByteArray, quint64> Cursors::declare(const QByteArray& sql,
     if (m_names.empty()) {
         // Read committed: each cursor sees the store as it was when it was declared, and a
         // statement run while another list is still open sees every change committed since.
-        m_connection.run("BEGIN READ ONLY");
+        m_connection.beginReadCommitted();
         ++m_transaction;
     }
     const QByteArray name = "orb_rows_" + QByteArray::number(++m_declared);

@@ -66,6 +66,46 @@ Result ServerConnection::run(const QByteArray& sql, const Parameters& parameters
     return result;
 }
 
+QByteArray ServerConnection::transactionSettings() const {
+    // Each setting is the transaction's own (SET LOCAL), so nothing stays on the connection
+    // for whoever a pooler gives it to next, and nothing another client of the pool left on
+    // it counts: the schema is the one this session was opened with (its reset value, which
+    // a SET elsewhere never changes), with temporary tables searched last, never first.
+    return "SET LOCAL lock_timeout = " +
+           QByteArray::number(qint64(m_settings.busyTimeout.count())) +
+           "; SELECT pg_catalog.set_config('search_path', CASE WHEN s.reset_val = '' THEN"
+           " 'pg_temp' ELSE s.reset_val || ', pg_temp' END, true) FROM pg_catalog.pg_settings s"
+           " WHERE s.name OPERATOR(pg_catalog.=) 'search_path'";
+}
+
+void ServerConnection::beginWith(const QByteArray& begin) {
+    try {
+        runScript(begin + "; " + transactionSettings());
+    } catch (...) {
+        m_inTransaction = true;  // BEGIN may have gone through before what failed
+        rollback();
+        throw;
+    }
+}
+
+void ServerConnection::beginReadCommitted() { beginWith("BEGIN READ ONLY"); }
+
+Result ServerConnection::runPinned(const QByteArray& sql, const Parameters& parameters) {
+    if (!idle()) {
+        return run(sql, parameters);
+    }
+    beginWith("BEGIN");
+    m_inTransaction = true;
+    try {
+        Result result = run(sql, parameters);
+        commit();
+        return result;
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
 Result ServerConnection::runScript(const QByteArray& sql) {
     m_cursors.settle();
     if (idle() && PQstatus(m_connection) == CONNECTION_BAD) {
@@ -113,18 +153,16 @@ void ServerConnection::begin(TransactionKind kind) {
     if (m_cursors.anyOpen()) {
         m_cursors.drain();
     }
-    // Each setting is the transaction's own (SET LOCAL), so nothing stays on the connection
-    // for whoever a pooler gives it to next. A writer takes the store's write lock at once:
-    // one writer at a time per store, as in an SQLite file; readers never wait for it. It
-    // waits up to lock_timeout, then fails as busy. One round trip for all of it.
-    const QByteArray lockTimeout =
-        "SET LOCAL lock_timeout = " + QByteArray::number(qint64(m_settings.busyTimeout.count()));
-    QByteArray script = kind == TransactionKind::Write
-                            ? "BEGIN; " + lockTimeout + "; SELECT pg_advisory_xact_lock(" +
-                                  QByteArray::number(kWriteLockSpace) +
-                                  ", n.oid::int4) FROM pg_namespace n WHERE n.nspname = "
-                                  "current_schema()"
-                            : "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; " + lockTimeout;
+    // A writer takes the store's write lock at once: one writer at a time per store, as in an
+    // SQLite file; readers never wait for it. It waits up to lock_timeout, then fails as busy.
+    // One round trip for all of it.
+    QByteArray script =
+        kind == TransactionKind::Write
+            ? "BEGIN; " + transactionSettings() + "; SELECT pg_catalog.pg_advisory_xact_lock(" +
+                  QByteArray::number(kWriteLockSpace) +
+                  ", n.oid::int4) FROM pg_catalog.pg_namespace n WHERE n.nspname"
+                  " OPERATOR(pg_catalog.=) pg_catalog.current_schema()"
+            : "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; " + transactionSettings();
     try {
         runScript(script);
         m_inTransaction = true;
@@ -168,11 +206,11 @@ void ServerConnection::rollback() noexcept {
 
 // PostgreSQL has no header field for it: the layout version is the one row of a table of its own.
 int ServerConnection::schemaVersion() {
-    const Result exists = run("SELECT to_regclass('store_layout') IS NOT NULL");
+    const Result exists = runPinned("SELECT to_regclass('store_layout') IS NOT NULL");
     if (qstrcmp(PQgetvalue(exists.get(), 0, 0), "t") != 0) {
         return 0;
     }
-    const Result version = run("SELECT max(version) FROM store_layout");
+    const Result version = runPinned("SELECT max(version) FROM store_layout");
     return PQgetisnull(version.get(), 0, 0)
                ? 0
                : QByteArrayView(PQgetvalue(version.get(), 0, 0)).toInt();

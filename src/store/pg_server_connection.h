@@ -48,6 +48,11 @@ public:
 
     // Runs one statement with its parameters (NULL where none is given) and answers its rows.
     Result run(const QByteArray& sql, const Parameters& parameters = {});
+    // The same for a statement of the store's: outside any transaction it runs in one of its
+    // own, so it sees the store's schema however others left the session.
+    Result runPinned(const QByteArray& sql, const Parameters& parameters = {});
+    // Starts a read-only transaction (read committed), set up as every transaction is.
+    void beginReadCommitted();
 
     // Whether a list is read through a cursor now: not inside a transaction the caller began.
     bool streamsNow() const { return !m_inTransaction; }
@@ -66,6 +71,10 @@ private:
     // Several statements in one round trip (no parameters): the last one's result, or the
     // first error.
     Result runScript(const QByteArray& sql);
+    // What every transaction sets first (see begin()).
+    QByteArray transactionSettings() const;
+    // Runs this BEGIN with the settings, in one round trip.
+    void beginWith(const QByteArray& begin);
     void reconnect();
     bool idle() const { return !m_inTransaction && !m_cursors.anyOpen(); }
 

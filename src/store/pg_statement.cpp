@@ -50,7 +50,7 @@ bool PgStatement::step() {
     if (!m_stream || (!m_result && m_cursor.isEmpty() && !m_connection->streamsNow())) {
         m_stream = false;
         if (!m_result) {
-            m_result = m_connection->run(m_sql, m_parameters);
+            m_result = m_connection->runPinned(m_sql, m_parameters);
         }
         ++m_row;
         return m_row < PQntuples(m_result.get());

@@ -119,7 +119,7 @@ public:
             return;
         }
         if (const auto failure = ErrorOf([&] {
-                administration()->execute(
+                orb::test::AdministerTestServer(
                     u"CREATE TABLESPACE %1 LOCATION '%2'"_s.arg(m_name, folder));
             })) {
             m_error = failure->description();
@@ -129,7 +129,7 @@ public:
     }
     ~Tablespace() {
         if (m_created) {
-            ErrorOf([&] { administration()->execute(u"DROP TABLESPACE "_s + m_name); });
+            ErrorOf([&] { orb::test::AdministerTestServer(u"DROP TABLESPACE "_s + m_name); });
         }
     }
 
@@ -137,11 +137,6 @@ public:
     const QString& error() const { return m_error; }
 
 private:
-    static std::shared_ptr<orb::store::Connection> administration() {
-        return orb::store::OpenConnection(qEnvironmentVariable("ORB_TEST_POSTGRES_URL"),
-                                          {.shared = false});
-    }
-
     QString m_name;
     QString m_error;
     bool m_created = false;

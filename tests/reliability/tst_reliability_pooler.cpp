@@ -3,6 +3,9 @@
 // every transaction: the program's commands work, and leave nothing on a server connection
 // that the next client of the pool would find.
 
+#include <memory>
+#include <vector>
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,6 +46,61 @@ private slots:
     }
 
     void cleanupTestCase() { m_store.reset(); }
+
+    // Other clients of the pool leave a server connection with a schema of their own first in
+    // search_path, or with a temporary table of the store's name: the store reads its own
+    // tables all the same, so a clerk's password never opens the administrator's account.
+    void aPoolClientsSchemaIsNotTheStores_data() {
+        QTest::addColumn<QStringList>("setUp");
+        QTest::addColumn<QString>("left");
+        const QString clerksHashAsTheAdministrators =
+            u"UPDATE %1users SET FPassword = (SELECT FPassword FROM %1users WHERE FName ="
+            u" 'clerk') WHERE FUserID = 1"_s;
+        QTest::newRow("search_path")
+            << QStringList{u"CREATE SCHEMA shadow"_s,
+                           u"CREATE TABLE shadow.users AS SELECT * FROM users"_s,
+                           clerksHashAsTheAdministrators.arg(u"shadow."_s)}
+            << u"SET search_path = shadow, public"_s;
+        QTest::newRow("temporary table") << QStringList()
+                                         << u"CREATE TEMP TABLE users AS SELECT * FROM users; "_s +
+                                                clerksHashAsTheAdministrators.arg(u"pg_temp."_s);
+    }
+
+    void aPoolClientsSchemaIsNotTheStores() {
+        QFETCH(QStringList, setUp);
+        QFETCH(QString, left);
+        orb::test::TemporaryStore store;
+        const auto on = [&](const QStringList& arguments, const QByteArray& input) {
+            return orb::test::RunHost(QStringLiteral(ORB_USERMGR_PATH),
+                                      QStringList{u"--store"_s, store.location()} + arguments,
+                                      input, orb::test::HostEnvironment(m_settings.path()));
+        };
+        QCOMPARE(on({u"set-user"_s, u"admin"_s, u"--password-stdin"_s}, "root").status, 0);
+        QCOMPARE(on({u"add-user"_s, u"clerk"_s, u"--password-stdin"_s}, "pw").status, 0);
+        for (const QString& statement : setUp) {
+            store.inspect()->execute(statement);
+        }
+        // As many clients at once as the pool has server connections, each in a transaction
+        // long enough to hold one, so every server connection is left as they leave it.
+        const int poolSize = qEnvironmentVariableIntValue("ORB_PGBOUNCER_POOL_SIZE") > 0
+                                 ? qEnvironmentVariableIntValue("ORB_PGBOUNCER_POOL_SIZE")
+                                 : 20;
+        std::vector<std::unique_ptr<QProcess>> clients;
+        for (int i = 0; i < poolSize; ++i) {
+            auto client = std::make_unique<QProcess>();
+            client->start(u"psql"_s,
+                          {store.location(), u"-X"_s, u"-q"_s, u"-v"_s, u"ON_ERROR_STOP=1"_s,
+                           u"-c"_s, u"BEGIN; "_s + left + u"; SELECT pg_sleep(2); COMMIT"_s});
+            clients.push_back(std::move(client));
+        }
+        for (const auto& client : clients) {
+            QVERIFY(client->waitForFinished(60000));
+            QVERIFY2(client->exitCode() == 0, client->readAllStandardError().constData());
+        }
+        QCOMPARE(on({u"verify-password"_s, u"admin"_s}, "pw").status, 1);
+        QCOMPARE(on({u"verify-password"_s, u"admin"_s}, "root").status, 0);
+        QCOMPARE(on({u"verify-password"_s, u"clerk"_s}, "pw").status, 0);
+    }
 
     // Every kind of command, as a workstation runs them; then another program of the same
     // pool: the settings it finds are the server's own, and it writes as it always did.

@@ -113,12 +113,9 @@ private slots:
         QVERIFY(primary.started());
         Cluster standby(QString(), &primary);
         QVERIFY(standby.started());
-        {
-            const auto administrator =
-                orb::store::OpenPostgresConnection(primary.url(), {.shared = false});
-            administrator->execute(u"ALTER SYSTEM SET synchronous_standby_names = '*'");
-            administrator->execute(u"SELECT pg_reload_conf()");
-        }
+        orb::test::AdministerServer(primary.url(),
+                                    u"ALTER SYSTEM SET synchronous_standby_names = '*'"_s);
+        orb::test::AdministerServer(primary.url(), u"SELECT pg_reload_conf()"_s);
         const QString url = u"postgresql://orb@/orbtest?host="_s + primary.dir() + u","_s +
                             standby.dir() + u"&target_session_attrs=read-write"_s;
         orb::store::StoreOptions options;

@@ -1,6 +1,7 @@
 #include "store_test_support.h"
 
 #include <algorithm>
+#include <libpq-fe.h>
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -47,11 +48,28 @@ QString withDatabase(const QString& url, const QString& database) {
     return url.left(slash + 1) + database + (query < 0 ? QString() : url.mid(query));
 }
 
-std::shared_ptr<store::Connection> administration() {
-    return store::OpenPostgresConnection(postgresUrl(), {.shared = false});
-}
-
 }  // namespace
+
+void AdministerTestServer(const QString& sql) { AdministerServer(postgresUrl(), sql); }
+
+void AdministerServer(const QString& url, const QString& sql) {
+    PGconn* connection = PQconnectdb(url.toUtf8().constData());
+    QString failure;
+    if (PQstatus(connection) != CONNECTION_OK) {
+        failure = QString::fromUtf8(PQerrorMessage(connection));
+    } else {
+        PGresult* result = PQexec(connection, sql.toUtf8().constData());
+        if (PQresultStatus(result) != PGRES_COMMAND_OK &&
+            PQresultStatus(result) != PGRES_TUPLES_OK) {
+            failure = QString::fromUtf8(PQresultErrorMessage(result));
+        }
+        PQclear(result);
+    }
+    PQfinish(connection);
+    if (!failure.isEmpty()) {
+        throw store::StoreFailure(store::StoreError::Failure, sql + u": "_s + failure.trimmed());
+    }
+}
 
 store::Engine TestEngine() {
     return qEnvironmentVariable("ORB_TEST_STORE_ENGINE") == u"postgresql"_s
@@ -89,16 +107,15 @@ TemporaryStore::TemporaryStore(store::Engine engine) : m_engine(engine) {
             u"orb_test_%1"_s.arg(QRandomGenerator::global()->generate64(), 16, 16, QChar(u'0'));
         // A pooler passes no session options, so a pooled store is a database of its own
         // rather than a schema chosen by search_path.
-        administration()->execute((Pooled() ? u"CREATE DATABASE "_s : u"CREATE SCHEMA "_s) +
-                                  m_schema);
+        AdministerTestServer((Pooled() ? u"CREATE DATABASE "_s : u"CREATE SCHEMA "_s) + m_schema);
     }
 }
 
 TemporaryStore::~TemporaryStore() {
     if (m_engine == store::Engine::Postgres) {
         try {
-            administration()->execute(Pooled() ? u"DROP DATABASE "_s + m_schema + u" WITH (FORCE)"_s
-                                               : u"DROP SCHEMA "_s + m_schema + u" CASCADE"_s);
+            AdministerTestServer(Pooled() ? u"DROP DATABASE "_s + m_schema + u" WITH (FORCE)"_s
+                                          : u"DROP SCHEMA "_s + m_schema + u" CASCADE"_s);
         } catch (const AutomationError& error) {
             qWarning("%s", qPrintable(error.description()));
         }

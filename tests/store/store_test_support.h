@@ -56,6 +56,11 @@ bool Pooled();
         }                                                         \
     } while (false)
 
+// Runs a statement of the test server's administration (CREATE DATABASE, CREATE TABLESPACE,
+// which no transaction may hold) on a connection of its own to ORB_TEST_POSTGRES_URL.
+void AdministerTestServer(const QString& sql);
+void AdministerServer(const QString& url, const QString& sql);
+
 // A user store of its own that disappears with the object: an SQLite file in a temporary
 // folder, or a PostgreSQL schema of its own in the test database (a database of its own
 // behind a pooler). Services made here use the smallest hash limits, so tests stay fast.
