@@ -12,8 +12,8 @@
 #include "store/audit_trail.h"
 #include "store/copy_store.h"
 #include "store/open_connection.h"
-#include "store/pg_connection.h"
 #include "store/register_store.h"
+#include "store/shown_location.h"
 #include "store/sqlite_backup.h"
 
 using namespace Qt::Literals::StringLiterals;

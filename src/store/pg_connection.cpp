@@ -5,10 +5,10 @@
 #include <map>
 
 #include <QElapsedTimer>
-#include <QRegularExpression>
 #include <QThread>
 
 #include "store/pg_server_connection.h"
+#include "store/shown_location.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -20,18 +20,6 @@ namespace {
 constexpr std::chrono::milliseconds kNoFreeConnectionWait(4000);
 
 }  // namespace
-
-QString LocationWithoutPassword(const QString& location) {
-    static const QRegularExpression userPassword(u"^(postgres(?:ql)?://[^:@/?]*):[^@/?]*@"_s);
-    static const QRegularExpression passwordParameter(u"([?&])password=[^&]*&?"_s);
-    QString shown = location;
-    shown.replace(userPassword, u"\\1@"_s);
-    shown.replace(passwordParameter, u"\\1"_s);
-    if (shown.endsWith(u'?') || shown.endsWith(u'&')) {
-        shown.chop(1);
-    }
-    return shown;
-}
 
 namespace {
 

@@ -16,7 +16,4 @@ namespace orb::store {
 std::shared_ptr<Connection> OpenPostgresConnection(const QString& location,
                                                    const ConnectionSettings& settings);
 
-// The location as errors show it: a password, in the user part or as a parameter, left out.
-QString LocationWithoutPassword(const QString& location);
-
 }  // namespace orb::store

@@ -1,8 +1,11 @@
+#include <libpq-fe.h>
+
+#include <QMap>
 #include <QTest>
 
 #include "store/open_connection.h"
-#include "store/pg_connection.h"
 #include "store/quoted_literal.h"
+#include "store/shown_location.h"
 #include "store/user_name.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -193,25 +196,55 @@ void TestStoreTextRules::locationsAreShownWithoutPasswords_data() {
     QTest::addColumn<QString>("location");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("no password") << u"postgresql://orb@db/users"_s
-                                 << u"postgresql://orb@db/users"_s;
+    QTest::newRow("no password") << u"postgresql://orb@db/users?sslmode=require"_s
+                                 << u"postgresql://orb@db/users?sslmode=require"_s;
     QTest::newRow("password with the user")
         << u"postgresql://orb:s3cr%40t@db:5432/users"_s << u"postgresql://orb@db:5432/users"_s;
     QTest::newRow("password as the only parameter")
         << u"postgresql://orb@db/users?password=s3cret"_s << u"postgresql://orb@db/users"_s;
     QTest::newRow("password among parameters")
         << u"postgresql://orb@db/users?sslmode=require&password=s3cret&connect_timeout=5"_s
-        << u"postgresql://orb@db/users?sslmode=require&connect_timeout=5"_s;
+        << u"postgresql://orb@db/users?connect_timeout=5&sslmode=require"_s;
     QTest::newRow("both") << u"postgres://orb:a@db/users?password=b"_s
-                          << u"postgres://orb@db/users"_s;
+                          << u"postgresql://orb@db/users"_s;
+    QTest::newRow("keyword percent-encoded")
+        << u"postgresql://orb@db/users?pass%77ord=s3cret"_s << u"postgresql://orb@db/users"_s;
+    QTest::newRow("key's passphrase")
+        << u"postgresql://orb@db/users?sslpassword=s3cret"_s << u"postgresql://orb@db/users"_s;
+    QTest::newRow("socket folder") << u"postgresql://orb:s3cret@/users?host=/run/orb&port=6432"_s
+                                   << u"postgresql://orb@/users?host=%2Frun%2Forb&port=6432"_s;
+    QTest::newRow("two hosts") << u"postgresql://orb:s3cret@db1:5432,db2:5433/users"_s
+                               << u"postgresql://orb@/users?host=db1%2Cdb2&port=5432%2C5433"_s;
+    QTest::newRow("not readable by libpq")
+        << u"postgresql://orb:s3cret@db/users?nosuch=1&password=s3cret"_s
+        << u"postgresql://db/users (…)"_s;
     QTest::newRow("file path with a colon and an at sign")
         << u"/data/a:b@c/users.sqlite"_s << u"/data/a:b@c/users.sqlite"_s;
+}
+
+// What libpq reads from a location, less its secrets.
+static QMap<QByteArray, QByteArray> readByLibpq(const QString& location) {
+    QMap<QByteArray, QByteArray> read;
+    PQconninfoOption* options = PQconninfoParse(location.toUtf8().constData(), nullptr);
+    for (PQconninfoOption* option = options; option && option->keyword; ++option) {
+        if (option->val && option->val[0] != '\0' && option->dispchar[0] != '*') {
+            read.insert(option->keyword, option->val);
+        }
+    }
+    PQconninfoFree(options);
+    return read;
 }
 
 void TestStoreTextRules::locationsAreShownWithoutPasswords() {
     QFETCH(QString, location);
     QFETCH(QString, shown);
     QCOMPARE(orb::store::LocationWithoutPassword(location), shown);
+    QVERIFY(!shown.contains(u"s3cr"_s));
+    // What is shown still names the same server, database and settings.
+    if (orb::store::EngineOf(location) == orb::store::Engine::Postgres &&
+        !shown.endsWith(u"(…)"_s)) {
+        QCOMPARE(readByLibpq(shown), readByLibpq(location));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestStoreTextRules)
