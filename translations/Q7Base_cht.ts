@@ -751,5 +751,21 @@
         <source>操作未能完成，程序内部出错。请重试；如果问题仍然存在，请将下面的详细信息告知系统管理员。</source>
         <translation>操作未能完成，程式內部發生錯誤。請重試；如果問題仍然存在，請將下列詳細資訊告知系統管理員。</translation>
     </message>
+    <message>
+        <source>目标文件已存在，且不是本用户私有的空文件，存储只能复制到新文件中，未复制任何内容</source>
+        <translation>目標檔案已存在，且不是本使用者私有的空檔案，存放區只能複製到新檔案中，未複製任何內容</translation>
+    </message>
+    <message>
+        <source>目标必须是文件</source>
+        <translation>目標必須是檔案</translation>
+    </message>
+    <message>
+        <source>无法创建目标文件</source>
+        <translation>無法建立目標檔案</translation>
+    </message>
+    <message>
+        <source>空的用户存储文件属于其他用户，不能在其中建立存储</source>
+        <translation>空的使用者存放區檔案屬於其他使用者，不能在其中建立存放區</translation>
+    </message>
 </context>
 </TS>

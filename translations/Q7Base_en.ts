@@ -751,5 +751,21 @@
         <source>操作未能完成，程序内部出错。请重试；如果问题仍然存在，请将下面的详细信息告知系统管理员。</source>
         <translation>The operation could not be completed because of an error inside the program. Try again; if the problem persists, give your system administrator the details below.</translation>
     </message>
+    <message>
+        <source>目标文件已存在，且不是本用户私有的空文件，存储只能复制到新文件中，未复制任何内容</source>
+        <translation>The target file already exists and is not an empty file of this user's that nobody else may open; a store is copied only into a new file. Nothing was copied</translation>
+    </message>
+    <message>
+        <source>目标必须是文件</source>
+        <translation>The target must be a file</translation>
+    </message>
+    <message>
+        <source>无法创建目标文件</source>
+        <translation>The target file cannot be created</translation>
+    </message>
+    <message>
+        <source>空的用户存储文件属于其他用户，不能在其中建立存储</source>
+        <translation>The empty store file belongs to another user; no store is made in it</translation>
+    </message>
 </context>
 </TS>

@@ -8,8 +8,8 @@
 #include "store/audit_trail.h"
 #include "store/open_connection.h"
 #include "store/operator_check.h"
-#include "store/pg_connection.h"
 #include "store/schema.h"
+#include "store/shown_location.h"
 #include "store/statement.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -178,13 +178,13 @@ QList<CopiedTable> CopyStore(const QString& sourceLocation, const QString& targe
         throw StoreFailure(
             StoreError::OutdatedSchema,
             u"源存储的结构版本与本程序不同，请先升级源存储（update-db），未复制任何内容"_s +
-                u"：%1 (layout version %2, this program writes %3)"_s.arg(sourceLocation)
+                u"：%1 (layout version %2, this program writes %3)"_s.arg(source->location())
                     .arg(version)
                     .arg(latest));
     }
     // Before the target is made: a refused operator leaves no new file or tables behind.
     RequireOperator(*source, int32_t(operatorId), UserRight::AuthorizeUsers);
-    const auto target = OpenConnection(targetLocation, {.create = true});
+    const auto target = OpenConnection(targetLocation, {.create = true, .newFileOnly = true});
     requireEmpty(*target);
     target->prepareJournal();
 

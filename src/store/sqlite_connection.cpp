@@ -1,6 +1,9 @@
 #include "store/sqlite_connection.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -318,7 +321,7 @@ void requireRegularFile(const QString& location, const QString& path) {
 // A new store file is made readable by its owner only: it holds password hashes. SQLite
 // gives its -wal and -shm files the same permissions. A file that is there but still empty
 // (made by touch, or by another tool's umask) is a new store too.
-void createPrivately(const QString& path) {
+void createPrivately(const QString& location, const QString& path) {
     const QByteArray name = QFile::encodeName(creationPath(path));
     const int fd =
         ::open(name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
@@ -328,8 +331,56 @@ void createPrivately(const QString& path) {
     }
     struct stat info {};
     if (::stat(name.constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0) {
+        // Somebody else's file stays readable by him whatever is written into it.
+        if (info.st_uid != ::geteuid()) {
+            throw StoreFailure(
+                StoreError::CannotOpen,
+                u"空的用户存储文件属于其他用户，不能在其中建立存储"_s + u"："_s + location);
+        }
         ::chmod(name.constData(), S_IRUSR | S_IWUSR);
     }
+}
+
+// A copy's target: made here without following a link, or an empty regular file of this
+// user's own with no access for anybody else, so nobody holds it open to read what is written
+// into it. Nothing SQLite would open beside it may be there either (another user's -wal file
+// would take every page). Answers the file's identity, to check SQLite opened this very file.
+AutomationError notANewFile(const QString& location) {
+    return StoreFailure(
+        StoreError::InvalidValue,
+        u"目标文件已存在，且不是本用户私有的空文件，存储只能复制到新文件中，未复制任何内容"_s +
+            u"："_s + location);
+}
+
+struct stat claimNewFile(const QString& location, const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    for (const char* beside : {"-journal", "-wal", "-shm"}) {
+        if (::lstat((name + beside).constData(), &info) == 0) {
+            throw notANewFile(location);
+        }
+    }
+    int fd = ::open(name.constData(), O_CREAT | O_EXCL | O_NOFOLLOW | O_WRONLY | O_CLOEXEC,
+                    S_IRUSR | S_IWUSR);
+    if (fd < 0 && errno != EEXIST) {
+        throw StoreFailure(
+            StoreError::CannotOpen,
+            u"无法创建目标文件"_s +
+                u"：%1 (%2)"_s.arg(location, QString::fromLocal8Bit(::strerror(errno))));
+    }
+    if (fd < 0) {
+        fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    }
+    const bool claimed = fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                         info.st_size == 0 && info.st_uid == ::geteuid() &&
+                         (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    if (!claimed) {
+        throw notANewFile(location);
+    }
+    return info;
 }
 
 }  // namespace
@@ -345,6 +396,7 @@ std::shared_ptr<Connection> OpenSqliteConnection(const QString& location,
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
     QString opened = location;
     std::unique_ptr<QTemporaryDir> snapshot;
+    std::optional<struct stat> claimed;
     if (isPlainPath(location) && QFileInfo::exists(location) && !folderTakesFiles(location) &&
         isWalStore(location)) {
         // Never read as immutable: committed changes may still be in the -wal file.
@@ -365,10 +417,16 @@ std::shared_ptr<Connection> OpenSqliteConnection(const QString& location,
         if (!file.isEmpty()) {
             requireRegularFile(location, file);
         }
-        if (settings.create) {
+        if (settings.newFileOnly) {
+            if (file.isEmpty()) {
+                throw StoreFailure(StoreError::InvalidValue,
+                                   u"目标必须是文件"_s + u"："_s + location);
+            }
+            claimed = claimNewFile(location, file);
+        } else if (settings.create) {
             flags |= SQLITE_OPEN_CREATE;
             if (!file.isEmpty()) {
-                createPrivately(file);
+                createPrivately(location, file);
             }
         }
     }
@@ -379,6 +437,15 @@ std::shared_ptr<Connection> OpenSqliteConnection(const QString& location,
             db ? QByteArray(sqlite3_errmsg(db)) : QByteArray(sqlite3_errstr(rc));
         sqlite3_close_v2(db);
         RaiseSqliteFailure(location, rc, message.constData());
+    }
+    if (claimed) {
+        // The path still names the file claimed, not one put in its place meanwhile.
+        struct stat now {};
+        if (::stat(QFile::encodeName(fileOf(location)).constData(), &now) != 0 ||
+            now.st_dev != claimed->st_dev || now.st_ino != claimed->st_ino) {
+            sqlite3_close_v2(db);
+            throw notANewFile(location);
+        }
     }
     auto connection = std::make_shared<SqliteConnection>(location, db);
     connection->keepSnapshot(std::move(snapshot));

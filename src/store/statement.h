@@ -85,6 +85,10 @@ struct ConnectionSettings {
     // PostgreSQL: share the thread's connection to the store, so a process holds one; false
     // opens one of its own, as another workstation would.
     bool shared = true;
+    // SQLite: the store is made here and now, for a copy of every password hash: a file that
+    // is not there yet (made without following a link), or an empty one of this user's own
+    // that nobody else may open; anything else is refused before a byte is written.
+    bool newFileOnly = false;
 };
 
 // A prepared statement. Parameters are written $1, $2, ... in the SQL text and bound by that

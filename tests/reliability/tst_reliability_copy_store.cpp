@@ -3,6 +3,9 @@
 // audit trail, ids kept; ids made afterwards continue after them; a target that holds
 // anything is refused and left as it was.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -143,9 +146,102 @@ private slots:
         const QByteArray before = orb::test::StoreContents(target);
         const auto refused = run(source, {u"copy-store"_s, u"--to"_s, target.location()});
         QCOMPARE(refused.status, 1);
-        QVERIFY2(refused.err.contains(u"not empty"_s), qPrintable(refused.err));
+        // A file is refused as a file that is there already, a database schema as not empty.
+        const QString said =
+            target.engine() == orb::store::Engine::Sqlite ? u"already exists"_s : u"not empty"_s;
+        QVERIFY2(refused.err.contains(said), qPrintable(refused.err));
         QCOMPARE(orb::test::StoreContents(target), before);
         QCOMPARE(run(source, {u"copy-store"_s}).status, 2);  // --to is needed
+    }
+
+    // A target file somebody else could read, now or later, is refused before a byte of the
+    // copy is written: another user's empty file, one open to others, a dangling link, a
+    // -wal file laid beside it. A new file, or an empty private one of the user's own, is
+    // taken.
+    void aTargetFileOthersCouldReadIsRefused_data() {
+        QTest::addColumn<QString>("laid");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("nothing there") << QString() << true;
+        QTest::newRow("own empty private file") << u"own 0600"_s << true;
+        QTest::newRow("own empty file open to others") << u"own 0666"_s << false;
+        QTest::newRow("another user's empty file") << u"other 0600"_s << false;
+        QTest::newRow("dangling link") << u"link"_s << false;
+        QTest::newRow("another user's -wal beside it") << u"wal"_s << false;
+    }
+
+    void aTargetFileOthersCouldReadIsRefused() {
+        if (orb::test::TestEngine() != orb::store::Engine::Sqlite) {
+            QSKIP("the target is a file whatever the engine under test");
+        }
+        QFETCH(QString, laid);
+        QFETCH(bool, taken);
+        const QString source = filledSource();
+        QTemporaryDir shared;
+        const QString target = shared.filePath(u"copy.sqlite"_s);
+        const QString elsewhere = shared.filePath(u"elsewhere.sqlite"_s);
+        const auto emptyFile = [](const QString& path, QFileDevice::Permissions permissions) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.setPermissions(permissions);
+        };
+        const auto givenAway = [](const QString& path) {
+            return ::geteuid() != 0 ||
+                   ::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0;
+        };
+        if (laid == u"own 0600"_s) {
+            QVERIFY(emptyFile(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        } else if (laid == u"own 0666"_s) {
+            QVERIFY(emptyFile(target, QFileDevice::Permissions(0x6666)));
+        } else if (laid == u"other 0600"_s) {
+            if (::geteuid() != 0) {
+                QSKIP("only root can lay a file of another user's here");
+            }
+            QVERIFY(emptyFile(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+            QVERIFY(givenAway(target));
+        } else if (laid == u"link"_s) {
+            QVERIFY(QFile::link(elsewhere, target));
+        } else if (laid == u"wal"_s) {
+            QVERIFY(emptyFile(target + u"-wal"_s, QFileDevice::Permissions(0x6666)));
+        }
+        const auto copied = run(source, {u"copy-store"_s, u"--to"_s, target});
+        if (taken) {
+            QVERIFY2(copied.status == 0, qPrintable(copied.err));
+            QCOMPARE(QFile::permissions(target) & 0x0077, QFileDevice::Permissions());
+            return;
+        }
+        QCOMPARE(copied.status, 1);
+        QVERIFY2(copied.err.contains(u"not an empty file of this user's"_s),
+                 qPrintable(copied.err));
+        QVERIFY(!QFile::exists(elsewhere));
+        const QFileInfo left(target);
+        QVERIFY(!left.exists() || left.isSymLink() || left.size() == 0);
+        QVERIFY(!QFile::exists(target + u"-journal"_s));
+    }
+
+    // The target's password, however libpq lets it be written, is in no message and no record.
+    void theTargetsPasswordIsNeitherShownNorRecorded() {
+        const QString source = filledSource();
+        const QString secret = u"S3cretWord"_s;
+        const auto unreachable =
+            run(source, {u"copy-store"_s, u"--to"_s,
+                         u"postgresql://orb@/nodb?host=/nonexistent/orb&pass%77ord="_s + secret});
+        QVERIFY(unreachable.status != 0);
+        QVERIFY2(!unreachable.err.isEmpty() && !unreachable.err.contains(secret),
+                 qPrintable(unreachable.err));
+        if (orb::test::TestEngine() != orb::store::Engine::Postgres) {
+            return;
+        }
+        TemporaryStore target;
+        const QString withSecrets =
+            target.location() + u"&pass%77ord="_s + secret + u"&sslpassword="_s + secret;
+        const auto copied = run(source, {u"copy-store"_s, u"--to"_s, withSecrets});
+        QVERIFY2(copied.status == 0, qPrintable(copied.err));
+        QVERIFY2(!copied.out.contains(secret), qPrintable(copied.out));
+        for (const QString& store : {source, target.location()}) {
+            const auto trail = run(store, {u"audit"_s, u"--json"_s});
+            QCOMPARE(trail.status, 0);
+            QVERIFY(trail.out.contains(u"copy-store"_s));
+            QVERIFY2(!trail.out.contains(secret), qPrintable(trail.out));
+        }
     }
 
     void copyingNeedsTheRightToAuthorize() {
