@@ -51,7 +51,7 @@ void writeAuditJson(const QString& location, int32_t operatorId, const store::Au
 
 int RunAudit(const HostOptions& options, CommandSession& session) {
     const store::AuditFilter filter{options.target, options.operatorName, options.since,
-                                    options.until};
+                                    options.until, options.targetUserID};
     const QString location =
         options.store.isEmpty() ? store::DefaultStoreLocation() : options.store;
     if (options.json) {

@@ -46,7 +46,12 @@ const QList<OptionRow>& AllOptions() {
         {u"ledger"_s, u"N"_s, u"the ledger (account set) the grant is for (default 0)"_s},
         {u"to"_s, u"PATH|URL"_s,
          u"the empty store to copy into: an SQLite file or a PostgreSQL URL"_s},
-        {u"target"_s, u"NAME"_s, u"the records of changes to this user, also one deleted since"_s},
+        {u"target"_s, u"NAME"_s,
+         u"the records of changes to this user (by id while a user has the name, so a user "
+         u"deleted before who had it is left out); when none has it, the records that give the "
+         u"name as written"_s},
+        {u"target-id"_s, u"ID"_s,
+         u"the records of changes to the user with this id, deleted since or not"_s},
         {u"operator"_s, u"NAME"_s, u"the records of changes this operator made"_s},
         {u"since"_s, u"TIME"_s,
          u"records from this time on: 2026-12-13, 2026-12-13T09:30 (local) or "
@@ -110,7 +115,7 @@ const QList<CommandRow>& Commands() {
         {u"update-db"_s, None, {}, u"bring the store up to date"_s, Component, RunUpdateDb},
         {u"audit"_s,
          None,
-         {u"target"_s, u"operator"_s, u"since"_s, u"until"_s, u"json"_s},
+         {u"target"_s, u"target-id"_s, u"operator"_s, u"since"_s, u"until"_s, u"json"_s},
          u"the record of every change, newest last; needs bit 256 on object 1"_s,
          Operator,
          RunAudit},

@@ -222,6 +222,12 @@ HostOptions readOptions(const QStringList& arguments) {
     if (parser.isSet(u"target"_s)) {
         options.target = parser.value(u"target"_s);
     }
+    if (parser.isSet(u"target-id"_s)) {
+        if (options.target) {
+            throw UsageError{u"give --target or --target-id, not both"_s};
+        }
+        options.targetUserID = idValue(parser, u"target-id"_s);
+    }
     if (parser.isSet(u"operator"_s)) {
         options.operatorName = parser.value(u"operator"_s);
     }

@@ -34,6 +34,7 @@ struct HostOptions {
     std::optional<int32_t> ledger;        // grant: the ledger (FAcctID), 0 when not given
     QString copyTarget;                   // copy-store: the empty store to copy into
     std::optional<QString> target;        // audit: the records of this user
+    std::optional<int32_t> targetUserID;  // audit: the records of the user with this id
     std::optional<QString> operatorName;  // audit: the records of this operator's changes
     std::optional<QDateTime> since;       // audit: records from this moment on
     std::optional<QDateTime> until;       // audit: records up to this moment

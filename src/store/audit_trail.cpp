@@ -69,10 +69,12 @@ namespace {
 QString timeText(const QDateTime& moment) { return moment.toUTC().toString(Qt::ISODateWithMs); }
 
 // Adds the condition on one person of the records (the user changed, or the operator), with its
-// values; false when no record can name them.
+// value; false when no record can name them. While a user has the name as the store compares
+// names, the records are that user's, by id: those made under an earlier name too, never
+// those of a user deleted before who had the name. Otherwise they are the records that give
+// the name: a user deleted since (each record names the id, if several had the name).
 bool addPersonCondition(Connection& connection, QString& sql, std::vector<SqlValue>& values,
-                        const std::optional<QString>& name, QStringView byName,
-                        QStringView byNameOrId) {
+                        const std::optional<QString>& name, QStringView byName, QStringView byId) {
     if (!name) {
         return true;
     }
@@ -80,20 +82,16 @@ bool addPersonCondition(Connection& connection, QString& sql, std::vector<SqlVal
     if (!IsStorableText(*name)) {
         return false;
     }
-    std::optional<int64_t> id;
     if (!name->isEmpty()) {
         const auto found = connection.prepare(sql::kSelectUserIdByNameKey, {NameKey(*name)});
         if (found->step()) {
-            id = found->integer(0);
+            values.emplace_back(found->integer(0));
+            sql += byId.toString().arg(values.size());
+            return true;
         }
     }
     values.emplace_back(*name);
-    if (!id) {
-        sql += byName.toString().arg(values.size());
-        return true;
-    }
-    values.emplace_back(*id);
-    sql += byNameOrId.toString().arg(values.size() - 1).arg(values.size());
+    sql += byName.toString().arg(values.size());
     return true;
 }
 
@@ -111,6 +109,10 @@ void ReadAuditRecords(const QString& location, int32_t operatorId, const AuditFi
         !addPersonCondition(*connection, sql, values, filter.operatorName,
                             sql::kAuditByOperatorName, sql::kAuditByOperator)) {
         return;
+    }
+    if (filter.userId) {
+        values.emplace_back(*filter.userId);
+        sql += sql::kAuditOfUser.toString().arg(values.size());
     }
     if (filter.since) {
         values.emplace_back(timeText(*filter.since));

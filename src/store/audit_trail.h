@@ -37,13 +37,15 @@ void RecordStoreAction(const QString& location, int64_t operatorId, const QStrin
 
 // Which records to read; each filter left out takes every record.
 struct AuditFilter {
-    // Changes to this user, or made by this operator: by the name the records give (so a user
-    // deleted since is found) and, while a user has the name as the store compares names, by
-    // that user's id (so a user renamed since is found too).
+    // Changes to this user, or made by this operator: while a user has the name as the store
+    // compares names, that user's by id (a user renamed since is found too, a deleted one who
+    // had the name before is not); otherwise by the name the records give (a user deleted
+    // since).
     std::optional<QString> userName;
     std::optional<QString> operatorName;
     std::optional<QDateTime> since;  // records from this moment on
     std::optional<QDateTime> until;  // records up to this moment
+    std::optional<int64_t> userId;   // changes to the user with this id, deleted or not
 };
 
 // One record as it was written.

@@ -234,9 +234,9 @@ inline constexpr QStringView kSelectAuditRecords =
     u"SELECT FAuditID, FTime, FOperatorID, FOperatorName, FHost, FSource, FAction, FUserID,"
     u" FUserName, FDetails FROM audit WHERE 1 = 1";
 inline constexpr QStringView kAuditOfUserName = u" AND FUserName = $%1";
-inline constexpr QStringView kAuditOfUser = u" AND (FUserName = $%1 OR FUserID = $%2)";
+inline constexpr QStringView kAuditOfUser = u" AND FUserID = $%1";
 inline constexpr QStringView kAuditByOperatorName = u" AND FOperatorName = $%1";
-inline constexpr QStringView kAuditByOperator = u" AND (FOperatorName = $%1 OR FOperatorID = $%2)";
+inline constexpr QStringView kAuditByOperator = u" AND FOperatorID = $%1";
 inline constexpr QStringView kAuditSince = u" AND FTime >= $%1";
 inline constexpr QStringView kAuditUntil = u" AND FTime <= $%1";
 inline constexpr QStringView kAuditOrder = u" ORDER BY FAuditID";

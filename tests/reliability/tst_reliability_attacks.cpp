@@ -479,6 +479,34 @@ private slots:
         }
     }
 
+    // A name given again after its user was deleted starts a history of its own: --target of
+    // the name is the user who has it now, by id; --target-id picks either; every record
+    // names its user's id.
+    void aNameGivenAgainHasItsOwnHistory() {
+        QCOMPARE(run({u"add-user"_s, u"temp"_s, u"--empty-password"_s}).status, 0);
+        QCOMPARE(run({u"set-user"_s, u"temp"_s, u"--description"_s, u"first"_s}).status, 0);
+        QCOMPARE(run({u"delete-user"_s, u"temp"_s}).status, 0);
+        QCOMPARE(run({u"add-user"_s, u"TEMP"_s, u"--empty-password"_s}).status, 0);
+        const auto idsIn = [&](const QStringList& filter) {
+            QList<int> ids;
+            const Run read = run(QStringList{u"audit"_s, u"--json"_s} + filter);
+            for (const QJsonValue record : QJsonDocument::fromJson(read.out.toUtf8()).array()) {
+                ids.append(record[u"FUserID"_s].toInt());
+            }
+            return ids;
+        };
+        QCOMPARE(idsIn({u"--target"_s, u"temp"_s}), QList<int>{8});
+        QCOMPARE(idsIn({u"--target-id"_s, u"7"_s}), (QList<int>{7, 7, 7}));
+        QCOMPARE(idsIn({u"--target-id"_s, u"8"_s}), QList<int>{8});
+        QCOMPARE(run({u"delete-user"_s, u"TEMP"_s}).status, 0);
+        // Nobody has the name now: the records that give it, as they spell it.
+        QCOMPARE(idsIn({u"--target"_s, u"temp"_s}), (QList<int>{7, 7, 7}));
+        QCOMPARE(idsIn({u"--target"_s, u"TEMP"_s}), (QList<int>{8, 8}));
+        const Run both = run({u"audit"_s, u"--target"_s, u"temp"_s, u"--target-id"_s, u"7"_s});
+        QCOMPARE(both.status, 2);
+        QVERIFY2(both.err.contains(u"not both"_s), qPrintable(both.err));
+    }
+
     // The rights over users are the grant for account set 0; another account set's grant
     // neither gives nor takes them.
     void rightsAreTheGrantForAccountSetZero() {
