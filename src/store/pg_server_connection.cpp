@@ -34,6 +34,18 @@ void ServerConnection::configure() {
                     m_location, QString::fromUtf8(encoding ? encoding : "(unknown)")));
     }
     PQsetNoticeProcessor(m_connection, ignoreNotice, nullptr);
+    // The schema path the session was opened with: its reset value comes from the URL's
+    // options and the role's and database's settings, never from a SET, so a server
+    // connection another client of a pool changed still tells the store's own.
+    const Result path(
+        PQexec(m_connection,
+               "SELECT pg_catalog.quote_literal(CASE WHEN s.reset_val = '' THEN 'pg_temp' ELSE"
+               " s.reset_val || ', pg_temp' END) FROM pg_catalog.pg_settings s"
+               " WHERE s.name OPERATOR(pg_catalog.=) 'search_path'"));
+    if (!Succeeded(path.get()) || PQntuples(path.get()) != 1) {
+        fail(path.get());
+    }
+    m_searchPath = PQgetvalue(path.get(), 0, 0);
 }
 
 Result ServerConnection::send(const QByteArray& sql, const Parameters& parameters) {
@@ -69,13 +81,11 @@ Result ServerConnection::run(const QByteArray& sql, const Parameters& parameters
 QByteArray ServerConnection::transactionSettings() const {
     // Each setting is the transaction's own (SET LOCAL), so nothing stays on the connection
     // for whoever a pooler gives it to next, and nothing another client of the pool left on
-    // it counts: the schema is the one this session was opened with (its reset value, which
-    // a SET elsewhere never changes), with temporary tables searched last, never first.
+    // it counts: the schema path is the one read when the connection was made (see
+    // configure()), with temporary tables searched last, never first.
     return "SET LOCAL lock_timeout = " +
            QByteArray::number(qint64(m_settings.busyTimeout.count())) +
-           "; SELECT pg_catalog.set_config('search_path', CASE WHEN s.reset_val = '' THEN"
-           " 'pg_temp' ELSE s.reset_val || ', pg_temp' END, true) FROM pg_catalog.pg_settings s"
-           " WHERE s.name OPERATOR(pg_catalog.=) 'search_path'";
+           "; SELECT pg_catalog.set_config('search_path', " + m_searchPath + ", true)";
 }
 
 void ServerConnection::beginWith(const QByteArray& begin) {

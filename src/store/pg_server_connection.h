@@ -27,7 +27,8 @@ public:
     ServerConnection(const ServerConnection&) = delete;
     ServerConnection& operator=(const ServerConnection&) = delete;
 
-    // Checks what the server is, after every connect. Sets nothing on the session.
+    // Checks what the server is, and reads the schema path the session was opened with, after
+    // every connect. Sets nothing on the session.
     void configure();
 
     const QString& location() const override { return m_location; }
@@ -81,6 +82,8 @@ private:
     QString m_location;
     PGconn* m_connection;
     ConnectionSettings m_settings;
+    // The session's configured schema path with temporary tables last, as an SQL literal.
+    QByteArray m_searchPath;
     // A transaction begun by begin(), and the read transaction of the open cursors; never
     // both at once.
     bool m_inTransaction = false;

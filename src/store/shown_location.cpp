@@ -1,12 +1,11 @@
 #include "store/shown_location.h"
 
+#include <libpq-fe.h>
 #include <memory>
 
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
-
-#include <libpq-fe.h>
 
 #include "store/open_connection.h"
 
@@ -64,8 +63,9 @@ QString rebuilt(const PQconninfoOption* options) {
         (port.isEmpty() || plainPort.match(port).hasMatch())) {
         authority += host + (port.isEmpty() ? QString() : u':' + port);
     } else {
-        parameters.prepend(u"host="_s + encoded(host.toUtf8().constData()) +
-                           (port.isEmpty() ? QString() : u"&port="_s + encoded(port.toUtf8().constData())));
+        parameters.prepend(
+            u"host="_s + encoded(host.toUtf8().constData()) +
+            (port.isEmpty() ? QString() : u"&port="_s + encoded(port.toUtf8().constData())));
     }
     return u"postgresql://"_s + authority + u'/' + database +
            (parameters.isEmpty() ? QString() : u'?' + parameters.join(u'&'));
