@@ -767,5 +767,13 @@
         <source>空的用户存储文件属于其他用户，不能在其中建立存储</source>
         <translation>空的使用者存放區檔案屬於其他使用者，不能在其中建立存放區</translation>
     </message>
+    <message>
+        <source>密码为空：知道用户名称的任何人都可以以该用户身份登录。仍要保存吗？</source>
+        <translation>密碼為空：知道使用者名稱的任何人都可以以此使用者身分登入。仍要儲存嗎？</translation>
+    </message>
+    <message>
+        <source>该用户已不存在，可能已被其他管理员删除。</source>
+        <translation>此使用者已不存在，可能已被其他管理員刪除。</translation>
+    </message>
 </context>
 </TS>

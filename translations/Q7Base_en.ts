@@ -767,5 +767,13 @@
         <source>空的用户存储文件属于其他用户，不能在其中建立存储</source>
         <translation>The empty store file belongs to another user; no store is made in it</translation>
     </message>
+    <message>
+        <source>密码为空：知道用户名称的任何人都可以以该用户身份登录。仍要保存吗？</source>
+        <translation>The password is empty: anyone who knows the user name can log in as this user. Save anyway?</translation>
+    </message>
+    <message>
+        <source>该用户已不存在，可能已被其他管理员删除。</source>
+        <translation>This user no longer exists; another administrator may have deleted it.</translation>
+    </message>
 </context>
 </TS>

@@ -291,15 +291,18 @@ private slots:
         QCOMPARE(selectedPosition(*window), 0);
     }
 
-    void aRefusedDeletionLeavesTheListWithoutAMessage() {
+    // The service deleted nothing: the user was gone already (another workstation). Said, with
+    // the warning every failed change gets, and the list is read again.
+    void aDeletionOfAUserAlreadyGoneIsSaidAndTheListReloaded() {
         m_fakes->user->answer(u"DeleteUser"_s, orb::test::answerWith(false));
         auto window = openAs(1);
         click(*window, 2);
         const int loadsBefore = int(m_fakes->log->count(u"GetUsers"_s));
         window->ABar_ToolClick(u"mnuDelete"_s);
-        QCOMPARE(m_messages.size(), 1);  // the question only
-        QCOMPARE(m_fakes->log->count(u"GetUsers"_s), loadsBefore);
-        QCOMPARE(selectedPosition(*window), 2);
+        QCOMPARE(m_messages.size(), 2);
+        QCOMPARE(m_messages[1].text, u"该用户已不存在，可能已被其他管理员删除。"_s);
+        QCOMPARE(m_messages[1].icon(), orb::mb::Exclamation);
+        QVERIFY(m_fakes->log->count(u"GetUsers"_s) > loadsBefore);
     }
 
     void addOpensTheDialogAndSelectsTheNewUser() {

@@ -325,6 +325,7 @@ private slots:
         }
         auto dialog = open(1);
         dialog->txtUserName->setText(name);
+        dialog->txtPassword->setText(u"pw"_s);
         dialog->cmdOK->click();
         QCOMPARE(m_messages.size(), 1);
         QCOMPARE(m_messages[0].text, message);
@@ -354,6 +355,7 @@ private slots:
         m_fakes->user->answer(u"NewUser"_s, orb::test::answerWith(int16_t(answer)));
         auto dialog = open(1);
         dialog->txtUserName->setText(u"dave"_s);
+        dialog->txtPassword->setText(u"pw"_s);
         dialog->cmdOK->click();
         QCOMPARE(m_messages.size(), 1);
         QCOMPARE(m_messages[0].text, said);

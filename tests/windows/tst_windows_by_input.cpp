@@ -1072,6 +1072,31 @@ private slots:
         QCOMPARE(auditRecords(*m_store, u"change-user"_s), why.isEmpty() ? 1 : 0);
     }
 
+    // Adding a password-login user with an empty password box asks first, No being the
+    // default: No keeps the dialog open with nothing saved, Yes saves.
+    void anEmptyPasswordIsAskedAbout() {
+        auto window = openList(1);
+        const int before = auditRecords(*m_store, u"add-user"_s);
+        m_answer = orb::mb::No;
+        onDialog([&](QDialog* shown) {
+            auto* dialog = qobject_cast<orb::frmUserInfo*>(shown);
+            QTest::keyClicks(dialog->txtUserName, u"nopass"_s);
+            QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+            QCOMPARE(m_messages.size(), 1);
+            QCOMPARE(m_messages[0].text,
+                     u"密码为空：知道用户名称的任何人都可以以该用户身份登录。仍要保存吗？"_s);
+            QVERIFY(m_messages[0].secondButtonIsDefault());
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(auditRecords(*m_store, u"add-user"_s), before);
+            m_answer = orb::mb::Yes;
+            QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+        });
+        clickTool(*window, u"mnuAdd"_s);
+        QCOMPARE(m_messages.size(), 2);
+        QVERIFY(positionOf(*window, u"nopass"_s) > 0);
+        QCOMPARE(auditRecords(*m_store, u"add-user"_s), before + 1);
+    }
+
     // The operator's rights are taken away while the window is open: the next change is
     // refused by the store with the reason, nothing is written, and the list and its tools
     // then show the store as it is.
@@ -1107,6 +1132,7 @@ private slots:
         onDialog([&](QDialog* shown) {
             auto* dialog = qobject_cast<orb::frmUserInfo*>(shown);
             QTest::keyClicks(dialog->txtUserName, u"intruder"_s);
+            QTest::keyClicks(dialog->txtPassword, u"pw"_s);
             QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
             QCOMPARE(m_messages.size(), 1);
             QVERIFY2(m_messages[0].text.contains(says), qPrintable(m_messages[0].text));

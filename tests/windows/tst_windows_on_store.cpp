@@ -53,6 +53,7 @@ class TestWindowsOnStore : public QObject {
 private:
     std::unique_ptr<orb::test::TemporaryStore> m_store;
     QList<orb::ShownMessage> m_messages;
+    int m_answer = orb::mb::Yes;  // what every message box is answered
 
     std::unique_ptr<orb::frmUser> openList(int32_t currentUser) {
         orb::cUserMgr().UserID(currentUser);
@@ -68,9 +69,10 @@ private slots:
         orb::RegisterProviders();
         orb::store::RegisterStoreServices(m_store->options());
         m_messages.clear();
+        m_answer = orb::mb::Yes;
         orb::SetMessageBoxHook([this](const orb::ShownMessage& message) {
             m_messages << message;
-            return orb::mb::Yes;
+            return m_answer;
         });
     }
 
@@ -137,8 +139,63 @@ private slots:
         QVERIFY(verify(u"dave"_s, u"secret"_s));
     }
 
+    // An empty password lets in anyone who knows the name: saved only when the person says
+    // so, No being the default; No leaves the dialog open with nothing saved.
+    void anEmptyPasswordIsSavedOnlyWhenConfirmed() {
+        auto window = openList(1);
+        m_answer = orb::mb::No;
+        bool saved = true;
+        orb::SetModalShowHook([&saved](QDialog* shown) {
+            addUser(shown, u"fay"_s, u"   "_s);
+            saved = qobject_cast<orb::frmUserInfo*>(shown)->bResult;
+            shown->close();
+        });
+        window->ABar_ToolClick(u"mnuAdd"_s);
+        QVERIFY(!saved);
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].text,
+                 u"密码为空：知道用户名称的任何人都可以以该用户身份登录。仍要保存吗？"_s);
+        QCOMPARE(m_messages[0].buttons(), orb::mb::YesNo);
+        QCOMPARE(m_messages[0].icon(), orb::mb::Question);
+        QVERIFY(m_messages[0].secondButtonIsDefault());
+        QCOMPARE(window->ListCount(), 1);
+
+        m_answer = orb::mb::Yes;
+        orb::SetModalShowHook([](QDialog* shown) { addUser(shown, u"fay"_s, QString()); });
+        window->ABar_ToolClick(u"mnuAdd"_s);
+        QCOMPARE(m_messages.size(), 2);
+        QCOMPARE(window->ListCount(), 2);
+        QVERIFY(verify(u"fay"_s, QString()));
+
+        // A password typed asks nothing.
+        orb::SetModalShowHook([](QDialog* shown) { addUser(shown, u"gus"_s, u"pw"_s); });
+        window->ABar_ToolClick(u"mnuAdd"_s);
+        QCOMPARE(m_messages.size(), 2);
+        QCOMPARE(window->ListCount(), 3);
+    }
+
+    // A user another workstation deleted while the list showed it: deleting it says so and
+    // the list shows the store as it is.
+    void deletingAUserDeletedMeanwhileSaysSo() {
+        orb::SetModalShowHook([](QDialog* shown) { addUser(shown, u"hal"_s, u"pw"_s); });
+        auto window = openList(1);
+        window->ABar_ToolClick(u"mnuAdd"_s);
+        const int position = positionOf(*window, u"hal"_s);
+        window->SelectPosition(position);
+        const int32_t id = window->ListItem(position).key().mid(1).toInt();
+        int32_t gone = id;
+        QVERIFY(orb::CBool(m_store->users()->DeleteUser(gone)));  // another workstation
+        m_messages.clear();
+        window->ABar_ToolClick(u"mnuDelete"_s);
+        QCOMPARE(m_messages.size(), 2);
+        QCOMPARE(m_messages[1].text, u"该用户已不存在，可能已被其他管理员删除。"_s);
+        QCOMPARE(m_messages[1].icon(), orb::mb::Exclamation);
+        QCOMPARE(window->ListCount(), 1);
+        QCOMPARE(positionOf(*window, u"hal"_s), 0);
+    }
+
     void deletingAfterConfirmationRemovesTheUser() {
-        orb::SetModalShowHook([](QDialog* shown) { addUser(shown, u"erin"_s, QString()); });
+        orb::SetModalShowHook([](QDialog* shown) { addUser(shown, u"erin"_s, u"pw"_s); });
         auto window = openList(1);
         window->ABar_ToolClick(u"mnuAdd"_s);
         window->SelectPosition(positionOf(*window, u"erin"_s));
@@ -151,7 +208,7 @@ private slots:
     }
 
     void aGrantSavedInTheDialogGivesTheOperatorTheCommands() {
-        orb::SetModalShowHook([](QDialog* shown) { addUser(shown, u"frank"_s, QString()); });
+        orb::SetModalShowHook([](QDialog* shown) { addUser(shown, u"frank"_s, u"pw"_s); });
         auto window = openList(1);
         window->ABar_ToolClick(u"mnuAdd"_s);
         const int32_t frank = window->ListItem(window->SelectedPosition()).key().mid(1).toInt();
@@ -193,7 +250,7 @@ private slots:
     // A grant of another account set gives no rights over users, and the permission dialog,
     // which saves account set 0, neither shows it nor copies it there.
     void anotherAccountSetsGrantIsNeitherRightsNorShown() {
-        orb::SetModalShowHook([](QDialog* shown) { addUser(shown, u"gina"_s, QString()); });
+        orb::SetModalShowHook([](QDialog* shown) { addUser(shown, u"gina"_s, u"pw"_s); });
         auto window = openList(1);
         window->ABar_ToolClick(u"mnuAdd"_s);
         const int32_t gina = window->ListItem(window->SelectedPosition()).key().mid(1).toInt();

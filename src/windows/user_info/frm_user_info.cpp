@@ -365,6 +365,15 @@ bool frmUserInfo::AddUser() {
         input.name = name;
         input.loginMethod = static_cast<LoginMethod>(selectedLoginMethod());
         input.password = txtPassword->text();
+        // The command line asks for --empty-password; here the person is asked, No first.
+        if (input.loginMethod == LoginMethod::Password && TrimSpaces(input.password).isEmpty() &&
+            MsgBox(GetLangText(
+                       u"密码为空：知道用户名称的任何人都可以以该用户身份登录。仍要保存吗？"_s),
+                   mb::YesNo | mb::Question | mb::DefaultButton2,
+                   GetLangText(u"诺凡提示"_s)) != mb::Yes) {
+            txtPassword->setFocus();
+            return false;
+        }
         input.description = txtDescription->Text();
         input.forbidden = chkForbidden->checkState() == Qt::Checked;
         input.acctAuth = chkAcctWarrant->checkState() == Qt::Checked;

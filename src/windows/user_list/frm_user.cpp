@@ -338,7 +338,12 @@ bool frmUser::ConfirmDeleteUser(int32_t lUserID, const QString& strUserName) {
         return false;
     }
     cUserMgr mgr;
-    return mgr.DeleteUser(lUserID);
+    if (!mgr.DeleteUser(lUserID)) {
+        // Another workstation deleted the user meanwhile: said, and the list (reloaded by the
+        // caller) no longer shows it.
+        reportError(GetLangText(u"该用户已不存在，可能已被其他管理员删除。"_s));
+    }
+    return true;
 }
 
 void frmUser::ABar_ToolClick(const QString& toolName) {

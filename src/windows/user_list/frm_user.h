@@ -30,7 +30,8 @@ public:
     // Refills the list, selects the item whose trimmed name equals nameToSelect, and sets
     // the tools for the current user's rights.
     void LoadUserList(const QString& nameToSelect);
-    // Asks for confirmation, then deletes; True when the user was deleted.
+    // Asks for confirmation, then deletes; True when the list has the user no more: deleted
+    // now, or by another workstation meanwhile (which is said).
     bool ConfirmDeleteUser(int32_t lUserID, const QString& strUserName);
     void ShowWindowHelp();
 
