@@ -775,5 +775,13 @@
         <source>该用户已不存在，可能已被其他管理员删除。</source>
         <translation>此使用者已不存在，可能已被其他管理員刪除。</translation>
     </message>
+    <message>
+        <source>请确认用户存储的位置正确且可以访问，然后重新打开本窗口；如果问题仍然存在，请将详细信息告知系统管理员。</source>
+        <translation>請確認使用者存放區的位置正確且可以存取，然後重新開啟本視窗；如果問題仍然存在，請將詳細資訊告知系統管理員。</translation>
+    </message>
+    <message>
+        <source>详细信息</source>
+        <translation>詳細資訊</translation>
+    </message>
 </context>
 </TS>

@@ -775,5 +775,13 @@
         <source>该用户已不存在，可能已被其他管理员删除。</source>
         <translation>This user no longer exists; another administrator may have deleted it.</translation>
     </message>
+    <message>
+        <source>请确认用户存储的位置正确且可以访问，然后重新打开本窗口；如果问题仍然存在，请将详细信息告知系统管理员。</source>
+        <translation>Check that the user store's location is right and can be reached, then open this window again. If the problem remains, give the details to your system administrator.</translation>
+    </message>
+    <message>
+        <source>详细信息</source>
+        <translation>Details</translation>
+    </message>
 </context>
 </TS>

@@ -19,6 +19,7 @@
 #include "host/user_mgr_client.h"
 #include "i18n/language.h"
 #include "store/audit_trail.h"
+#include "windows/common/error_message.h"
 #include "windows/common/message_box.h"
 #include "windows/user_info/frm_user_info.h"
 #include "windows/user_list/frm_user.h"
@@ -132,6 +133,11 @@ int RunWindow(const HostOptions& options, QTextStream& err) {
         err << u"orb-usermgr: "_s << refused.message << u'\n';
     } catch (const AutomationError& error) {
         err << u"orb-usermgr: "_s << GetErrorText(error.description(), u"en"_s) << u'\n';
+        // Started from a desktop entry nobody reads standard error: the window that could not
+        // open says why in a message box, in the window's language.
+        if (isatty(STDERR_FILENO) != 1) {
+            ShowStoreOpenFailure(error);
+        }
     }
     return kExitRefused;
 }

@@ -97,4 +97,32 @@ for language in chs en; do
     pid=""
     [ "$status" -eq 0 ] || { cat "$work/stderr" >&2; fail "$language: exit status $status"; }
 done
+# A store that cannot be opened: the window does not open, and a message box says why in the
+# chosen language, the place and the engine's words kept to its details; then a non-zero exit.
+printf 'not a store' >"$work/damaged.sqlite"
+for language in chs en cht; do
+    export ORB_LANG=$language
+    case $language in
+    chs) title='诺凡提示' said='用户存储已损坏，或者该文件不是用户存储。' ;;
+    en) title='Norvane Notice' said='The user store is damaged, or the file is not a user store.' ;;
+    cht) title='諾凡提示' said='使用者存放區已損毀，或者該檔案不是使用者存放區。' ;;
+    esac
+    "$bin_dir/orb-usermgr" --store "$work/damaged.sqlite" --user 1 2>"$work/stderr" &
+    pid=$!
+    box=$(timeout 20 xdotool search --sync --onlyvisible --name "^$title\$" | head -1) ||
+        fail "$language: no message box for a store that cannot be opened"
+    sleep 0.5
+    read_window "$language" "$title" "$out_dir/store_open_failure.$language.txt"
+    grep -qF "$said" "$out_dir/store_open_failure.$language.txt" ||
+        { cat "$out_dir/store_open_failure.$language.txt" >&2; fail "$language: the reason is not said"; }
+    ! grep -qF "damaged.sqlite" <(grep -v "^ *text: " "$out_dir/store_open_failure.$language.txt" | grep -i "label") ||
+        fail "$language: the message names the file outside its details"
+    xdotool windowactivate --sync "$box" 2>/dev/null || true
+    xdotool key Return
+    status=0
+    wait "$pid" || status=$?
+    pid=""
+    [ "$status" -eq 1 ] || fail "$language: exit status $status, not 1"
+done
+
 echo "read_accessible_tree: every control named; trees in $out_dir"

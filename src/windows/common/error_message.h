@@ -15,4 +15,17 @@ namespace orb {
 QString ErrorMessageText(const AutomationError& error);
 QString ErrorMessageText(const std::exception& error);
 
+// A store's error as a person reads it: the sentence, in the thread's language and ending as
+// a sentence does, and what followed it (where, the engine's own words) for the details. The
+// cause of an object that could not be made is the error read.
+struct ErrorParts {
+    QString sentence;
+    QString details;
+};
+ErrorParts SplitErrorText(const AutomationError& error);
+
+// Tells a person, in a message box, that the user store could not be opened, why, and what to
+// do; the details hold the location and the engine's words.
+void ShowStoreOpenFailure(const AutomationError& error);
+
 }  // namespace orb

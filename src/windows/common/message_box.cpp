@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextEdit>
 
 #include "i18n/language.h"
 
@@ -35,12 +36,19 @@ QMessageBox::Icon iconFor(int flags) {
 
 void SetMessageBoxHook(MessageBoxHook newHook) { hook() = std::move(newHook); }
 
-int MsgBox(const QString& text, int flags, const QString& title) {
+int MsgBox(const QString& text, int flags, const QString& title, const QString& details) {
     if (hook()) {
-        return hook()(ShownMessage{text, title, flags});
+        return hook()(ShownMessage{text, title, flags, details});
     }
     QMessageBox box(iconFor(flags), title, text);
     box.setWindowModality(Qt::ApplicationModal);
+    if (!details.isEmpty()) {
+        box.setDetailedText(details);
+        // A screen reader names the details as the window does.
+        if (auto* shown = box.findChild<QTextEdit*>()) {
+            shown->setAccessibleName(GetLangText(u"详细信息"_s));
+        }
+    }
     // The buttons say their words through the component's own lookup, so they are in the
     // user's language whether or not the host installed Qt's catalogue.
     if ((flags & 0x0F) == mb::YesNo) {

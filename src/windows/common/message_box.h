@@ -26,6 +26,7 @@ struct ShownMessage {
     QString text;
     QString title;
     int flags = 0;
+    QString details;  // shown collapsed under the text, for whoever has to mend things
 
     int buttons() const { return flags & 0x0F; }
     int icon() const { return flags & 0xF0; }
@@ -34,7 +35,8 @@ struct ShownMessage {
 
 // Shows a message box modal to the application and answers the button pressed (mb::OK,
 // mb::Yes, mb::No). Closing it with Escape answers No for Yes/No and OK otherwise.
-int MsgBox(const QString& text, int flags, const QString& title);
+// Details (where, the engine's own words, numbers) go under the text, collapsed.
+int MsgBox(const QString& text, int flags, const QString& title, const QString& details = {});
 
 // Tests answer message boxes instead of a person: while a hook is installed, MsgBox calls it
 // and answers what it answers, showing nothing.
