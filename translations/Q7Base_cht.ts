@@ -137,7 +137,7 @@
     </message>
     <message>
         <source>传统认证方式</source>
-        <translation>傳統驗證方式</translation>
+        <translation>密碼驗證方式</translation>
     </message>
     <message>
         <source>密码：</source>
@@ -169,11 +169,11 @@
     </message>
     <message>
         <source>新增用户失败:</source>
-        <translation>新增使用者失敗:</translation>
+        <translation>新增使用者失敗：</translation>
     </message>
     <message>
         <source>更新用户信息失败:</source>
-        <translation>更新使用者資訊失敗:</translation>
+        <translation>更新使用者資訊失敗：</translation>
     </message>
     <message>
         <source>系统对象：</source>
@@ -405,7 +405,7 @@
     </message>
     <message>
         <source>改为传统认证方式时必须输入密码。</source>
-        <translation>改為傳統驗證方式時必須輸入密碼。</translation>
+        <translation>改為密碼驗證方式時必須輸入密碼。</translation>
     </message>
     <message>
         <source>无当前记录</source>
@@ -782,6 +782,10 @@
     <message>
         <source>详细信息</source>
         <translation>詳細資訊</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>說明</translation>
     </message>
 </context>
 </TS>

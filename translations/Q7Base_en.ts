@@ -783,5 +783,9 @@
         <source>详细信息</source>
         <translation>Details</translation>
     </message>
+    <message>
+        <source>帮助</source>
+        <translation>Help</translation>
+    </message>
 </context>
 </TS>

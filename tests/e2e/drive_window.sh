@@ -104,22 +104,24 @@ printf 'pw' | "${host[@]}" verify-password bob >/dev/null || fail "bob's passwor
 # 4. F1, then close the help with Escape while the list is open.
 open_list 1
 xdotool key --window "$list" F1
+# A title of its own, so it is not taken for the list.
 for _ in $(seq 1 20); do
-    [ "$(visible_count '^系统用户管理$')" -ge 2 ] && break
+    [ "$(visible_count '^系统用户管理 - 帮助$')" -eq 1 ] && break
     sleep 0.25
 done
-[ "$(visible_count '^系统用户管理$')" -ge 2 ] || fail "F1 opened no help"
+[ "$(visible_count '^系统用户管理 - 帮助$')" -eq 1 ] || fail "F1 opened no help"
 sleep 0.5
-help=$(xdotool search --onlyvisible --name '^系统用户管理$' | grep -v "^$list\$" | head -1)
+help=$(xdotool search --onlyvisible --name '^系统用户管理 - 帮助$' | head -1)
 # Typed where a person types: the help has the focus.
 xdotool windowfocus --sync "$help" 2>/dev/null || true
 xdotool key Next
 xdotool key Escape
 for _ in $(seq 1 20); do
-    [ "$(visible_count '^系统用户管理$')" -eq 1 ] && break
+    [ "$(visible_count '^系统用户管理 - 帮助$')" -eq 0 ] && break
     sleep 0.25
 done
-[ "$(visible_count '^系统用户管理$')" -eq 1 ] || fail "the help could not be closed"
+[ "$(visible_count '^系统用户管理 - 帮助$')" -eq 0 ] || fail "the help could not be closed"
+[ "$(visible_count '^系统用户管理$')" -eq 1 ] || fail "the list did not stay open"
 exit_by_menu
 expect_exit_zero "F1, then the help closed"
 

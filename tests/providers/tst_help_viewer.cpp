@@ -62,7 +62,7 @@ private slots:
             }
         }
         QCOMPARE(windows.size(), 1);
-        QCOMPARE(windows[0]->windowTitle(), u"系统用户管理"_s);
+        QCOMPARE(windows[0]->windowTitle(), u"系统用户管理 - 帮助"_s);
         QVERIFY(!windows[0]->findChild<QTextBrowser*>()->toPlainText().isEmpty());
         // Releasing the component, as its window's unload does, takes the help away.
         QPointer<QDialog> shown = windows[0];

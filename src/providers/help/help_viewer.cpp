@@ -62,7 +62,8 @@ void HelpViewer::ShowHELP(int32_t topic, int16_t, const QString&, int16_t, int16
     }
     auto* browser = m_window->findChild<QTextBrowser*>(u"helpText"_s);
     browser->setHtml(html);
-    m_window->setWindowTitle(browser->documentTitle());
+    // Its own title, so it is not taken for the window it helps with.
+    m_window->setWindowTitle(browser->documentTitle() + u" - "_s + GetLangText(u"帮助"_s));
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
