@@ -787,5 +787,17 @@
         <source>帮助</source>
         <translation>說明</translation>
     </message>
+    <message>
+        <source>本版本不提供账套授权。</source>
+        <translation>本版本不提供帳套授權。</translation>
+    </message>
+    <message>
+        <source>未安装动态密码锁部件，不能选择此认证方式。</source>
+        <translation>未安裝動態密碼鎖元件，不能選擇此驗證方式。</translation>
+    </message>
+    <message>
+        <source>未安装智能钥匙部件，不能选择此认证方式。</source>
+        <translation>未安裝智慧鑰匙元件，不能選擇此驗證方式。</translation>
+    </message>
 </context>
 </TS>

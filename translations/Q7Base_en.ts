@@ -787,5 +787,17 @@
         <source>帮助</source>
         <translation>Help</translation>
     </message>
+    <message>
+        <source>本版本不提供账套授权。</source>
+        <translation>Account set authorization is not available in this version.</translation>
+    </message>
+    <message>
+        <source>未安装动态密码锁部件，不能选择此认证方式。</source>
+        <translation>The dynamic password token component is not installed, so this method cannot be chosen.</translation>
+    </message>
+    <message>
+        <source>未安装智能钥匙部件，不能选择此认证方式。</source>
+        <translation>The smart key component is not installed, so this method cannot be chosen.</translation>
+    </message>
 </context>
 </TS>

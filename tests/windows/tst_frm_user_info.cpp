@@ -130,12 +130,19 @@ private slots:
         QVERIFY(m_fakes->log->calls().isEmpty());
     }
 
+    // A method whose component is present is offered; one that is not is greyed and its tip
+    // says why, as the account-set box (never offered) does.
     void tokenMethodsFollowTheComponentsPresent() {
         orb::ObjectFactoryRegistry::registerFactory(
             orb::progid::TokenAuthentication, [] { return std::make_shared<TokenComponent>(); });
         auto dialog = open(1);
         QVERIFY(dialog->optWarrant[1]->isEnabled());
+        QVERIFY(dialog->optWarrant[1]->toolTip().isEmpty());
         QVERIFY(!dialog->optWarrant[2]->isEnabled());
+        QCOMPARE(dialog->optWarrant[2]->toolTip(), u"未安装智能钥匙部件，不能选择此认证方式。"_s);
+        QVERIFY(!dialog->chkAcctWarrant->isEnabled());
+        QCOMPARE(dialog->chkAcctWarrant->toolTip(), u"本版本不提供账套授权。"_s);
+        QVERIFY(dialog->chkForbidden->toolTip().isEmpty());
     }
 
     void editModeFillsFromTheStoredUser() {
@@ -156,6 +163,7 @@ private slots:
     void editModeKeepsTheBuiltInAdministratorEnabled() {
         auto dialog = open(2, 1);
         QVERIFY(!dialog->chkForbidden->isEnabled());
+        QCOMPARE(dialog->chkForbidden->toolTip(), u"内置的系统管理员不可禁用。"_s);
     }
 
     void editModeWithoutARowLeavesTheBoxes() {

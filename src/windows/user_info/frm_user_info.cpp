@@ -173,10 +173,25 @@ void frmUserInfo::Form_Load() {
     }
     optWarrant[1]->setEnabled(canCreate(progid::TokenAuthentication));
     optWarrant[2]->setEnabled(canCreate(progid::SmartKey));
+    explainFixedControls();
     if (lEditFlag != 1) {
         protectUser();
     }
     cmdOK->setEnabled(false);
+}
+
+void frmUserInfo::explainFixedControls() {
+    // A control that is greyed whatever the person does says why, in its tip.
+    chkAcctWarrant->setToolTip(GetLangText(u"本版本不提供账套授权。"_s));
+    if (!optWarrant[1]->isEnabled()) {
+        optWarrant[1]->setToolTip(GetLangText(u"未安装动态密码锁部件，不能选择此认证方式。"_s));
+    }
+    if (!optWarrant[2]->isEnabled()) {
+        optWarrant[2]->setToolTip(GetLangText(u"未安装智能钥匙部件，不能选择此认证方式。"_s));
+    }
+    if (lEditFlag != 1 && lUserID == kAdministratorId) {
+        chkForbidden->setToolTip(GetLangText(u"内置的系统管理员不可禁用。"_s));
+    }
 }
 
 void frmUserInfo::protectUser() {

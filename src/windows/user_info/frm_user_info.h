@@ -61,6 +61,9 @@ protected:
 
 private:
     bool AddUser();
+    // Tips for the controls greyed whatever is typed: the account-set box, a login method
+    // whose component is not installed, Disabled for the built-in administrator.
+    void explainFixedControls();
     // Disables every box of a user the operator may not change, saying why.
     void protectUser();
     // Moves controls apart where the language's texts or the style need more room.
