@@ -60,6 +60,29 @@ void recordRefusedWhileLocked(Connection& connection, int64_t operatorId, const 
                                   {u"until"_s, utcText(lockedUntil)}}});
 }
 
+// One more failure at the store's now: the first of a new count once the window has passed,
+// and a lock when the count reaches the threshold. Answers the length of the lock it set.
+std::chrono::milliseconds countFailure(StoredFailures& stored, const LockoutPolicy& policy) {
+    const int64_t now = stored.now;
+    if (now - stored.lastFailure > policy.quiet.count()) {
+        stored.locks = 0;
+    }
+    if (stored.failures == 0 || now - stored.firstFailure > policy.window.count()) {
+        stored.failures = 0;
+        stored.firstFailure = now;
+    }
+    ++stored.failures;
+    stored.lastFailure = now;
+    stored.lockedUntil = 0;
+    if (policy.threshold <= 0 || stored.failures < policy.threshold) {
+        return std::chrono::milliseconds(0);
+    }
+    const std::chrono::milliseconds lock = policy.lockFor(stored.locks);
+    stored.lockedUntil = now + lock.count();
+    ++stored.locks;
+    return lock;
+}
+
 }  // namespace
 
 std::chrono::milliseconds LockoutPolicy::lockFor(int64_t locksBefore) const {
@@ -80,39 +103,22 @@ Attempt CountAttempt(Connection& connection, int64_t operatorId, const LockoutPo
     const int64_t now = stored.now;
     stored.lockedUntil = std::min(stored.lockedUntil, now + policy.longest.count());
     login.lockLength = std::chrono::milliseconds(0);
-    if (stored.lockedUntil > now) {
+    const Attempt attempt = stored.lockedUntil > now ? Attempt::Locked : Attempt::Counted;
+    if (attempt == Attempt::Locked) {
         ++stored.refusedWhileLocked;
-        saveFailures(connection, login.userId, stored);
-        transaction.commit();
-        login.failures = stored.failures;
-        login.lockedUntil = stored.lockedUntil;
-        return Attempt::Locked;
-    }
-    if (stored.refusedWhileLocked > 0) {
-        recordRefusedWhileLocked(connection, operatorId, login, stored.failures,
-                                 stored.refusedWhileLocked, stored.lockedUntil);
-        stored.refusedWhileLocked = 0;
-    }
-    if (now - stored.lastFailure > policy.quiet.count()) {
-        stored.locks = 0;
-    }
-    if (stored.failures == 0 || now - stored.firstFailure > policy.window.count()) {
-        stored.failures = 0;
-        stored.firstFailure = now;
-    }
-    ++stored.failures;
-    stored.lastFailure = now;
-    stored.lockedUntil = 0;
-    if (policy.threshold > 0 && stored.failures >= policy.threshold) {
-        login.lockLength = policy.lockFor(stored.locks);
-        stored.lockedUntil = now + login.lockLength.count();
-        ++stored.locks;
+    } else {
+        if (stored.refusedWhileLocked > 0) {
+            recordRefusedWhileLocked(connection, operatorId, login, stored.failures,
+                                     stored.refusedWhileLocked, stored.lockedUntil);
+            stored.refusedWhileLocked = 0;
+        }
+        login.lockLength = countFailure(stored, policy);
     }
     saveFailures(connection, login.userId, stored);
     transaction.commit();
     login.failures = stored.failures;
     login.lockedUntil = stored.lockedUntil;
-    return Attempt::Counted;
+    return attempt;
 }
 
 void RecordLoginFailure(Connection& connection, int64_t operatorId, const CheckedLogin& login) {
