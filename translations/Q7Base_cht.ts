@@ -500,12 +500,8 @@
         <translation>有一個值超出了使用者服務允許的範圍，未儲存。</translation>
     </message>
     <message>
-        <source>用户服务拒绝保存，返回值</source>
-        <translation>使用者服務拒絕儲存，傳回值</translation>
-    </message>
-    <message>
-        <source>该用户已不存在，未保存。</source>
-        <translation>該使用者已不存在，未儲存。</translation>
+        <source>用户服务拒绝保存，本程序不认识其回答</source>
+        <translation>使用者服務拒絕儲存，本程式不認得其回應</translation>
     </message>
     <message>
         <source>该文件不是用户存储，属于其他程序，未作任何更改</source>
@@ -562,14 +558,6 @@
     <message>
         <source>操作员已被停用</source>
         <translation>操作員已被停用</translation>
-    </message>
-    <message>
-        <source>操作员没有“用户维护”权限（“系统管理”对象的位 128）</source>
-        <translation>操作員沒有「使用者維護」權限（「系統管理」物件的位元 128）</translation>
-    </message>
-    <message>
-        <source>操作员没有“用户授权”权限（“系统管理”对象的位 256）</source>
-        <translation>操作員沒有「使用者授權」權限（「系統管理」物件的位元 256）</translation>
     </message>
     <message>
         <source>只有系统管理员本人可以更改系统管理员</source>
@@ -798,6 +786,22 @@
     <message>
         <source>未安装智能钥匙部件，不能选择此认证方式。</source>
         <translation>未安裝智慧鑰匙元件，不能選擇此驗證方式。</translation>
+    </message>
+    <message>
+        <source>操作员没有“用户维护”权限</source>
+        <translation>操作員沒有「使用者維護」權限</translation>
+    </message>
+    <message>
+        <source>操作员没有“用户授权”权限</source>
+        <translation>操作員沒有「使用者授權」權限</translation>
+    </message>
+    <message>
+        <source>“系统管理”对象的位 128</source>
+        <translation>「系統管理」物件的位元 128</translation>
+    </message>
+    <message>
+        <source>“系统管理”对象的位 256</source>
+        <translation>「系統管理」物件的位元 256</translation>
     </message>
 </context>
 </TS>

@@ -500,12 +500,8 @@
         <translation>A value is outside the range the user service allows; nothing was saved.</translation>
     </message>
     <message>
-        <source>用户服务拒绝保存，返回值</source>
-        <translation>The user service refused to save; its answer</translation>
-    </message>
-    <message>
-        <source>该用户已不存在，未保存。</source>
-        <translation>The user no longer exists; nothing was saved.</translation>
+        <source>用户服务拒绝保存，本程序不认识其回答</source>
+        <translation>The user service refused to save with an answer this program does not know</translation>
     </message>
     <message>
         <source>该文件不是用户存储，属于其他程序，未作任何更改</source>
@@ -562,14 +558,6 @@
     <message>
         <source>操作员已被停用</source>
         <translation>The operator is disabled</translation>
-    </message>
-    <message>
-        <source>操作员没有“用户维护”权限（“系统管理”对象的位 128）</source>
-        <translation>The operator lacks the Maintain Users permission (bit 128 of the System Administration object)</translation>
-    </message>
-    <message>
-        <source>操作员没有“用户授权”权限（“系统管理”对象的位 256）</source>
-        <translation>The operator lacks the Authorize Users permission (bit 256 of the System Administration object)</translation>
     </message>
     <message>
         <source>只有系统管理员本人可以更改系统管理员</source>
@@ -798,6 +786,22 @@
     <message>
         <source>未安装智能钥匙部件，不能选择此认证方式。</source>
         <translation>The smart key component is not installed, so this method cannot be chosen.</translation>
+    </message>
+    <message>
+        <source>操作员没有“用户维护”权限</source>
+        <translation>The operator lacks the Maintain Users permission</translation>
+    </message>
+    <message>
+        <source>操作员没有“用户授权”权限</source>
+        <translation>The operator lacks the Authorize Users permission</translation>
+    </message>
+    <message>
+        <source>“系统管理”对象的位 128</source>
+        <translation>bit 128 of the System Administration object</translation>
+    </message>
+    <message>
+        <source>“系统管理”对象的位 256</source>
+        <translation>bit 256 of the System Administration object</translation>
     </message>
 </context>
 </TS>

@@ -17,7 +17,7 @@ QString SaveRefusalText(int16_t answer, RefusalShownIn where) {
         case SaveResult::NameTooLong:
             return u"用户名称太长，请重新输入。"_s;
         case SaveResult::UnknownUser:
-            return u"该用户已不存在，未保存。"_s;
+            return UserGoneText();
         case SaveResult::AdministratorLocked:
             return u"内置的系统管理员不可禁用。"_s;
         case SaveResult::ChangedMeanwhile:
@@ -31,7 +31,9 @@ QString SaveRefusalText(int16_t answer, RefusalShownIn where) {
         case SaveResult::Saved:
             break;
     }
-    return u"用户服务拒绝保存，返回值"_s + u"："_s + QString::number(answer);
+    return u"用户服务拒绝保存，本程序不认识其回答"_s + u"："_s + QString::number(answer);
 }
+
+QString UserGoneText() { return u"该用户已不存在，可能已被其他管理员删除。"_s; }
 
 }  // namespace orb

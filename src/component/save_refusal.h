@@ -16,4 +16,7 @@ enum class RefusalShownIn { UserDialog, CommandLine };
 // keeps the details after "："). The command line prints it in English after the user's name.
 QString SaveRefusalText(int16_t answer, RefusalShownIn where);
 
+// The user a change names no longer exists: the same sentence wherever a person meets it.
+QString UserGoneText();
+
 }  // namespace orb

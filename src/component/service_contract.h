@@ -17,6 +17,9 @@ namespace orb {
 // for the person at the window, its details after a full-width colon.
 inline constexpr int kServiceErrorFirst = 3100;
 inline constexpr int kServiceErrorLast = 3199;
+// The one the service raises when the user a change names no longer exists (another
+// workstation deleted it meanwhile): a window tells it in one sentence wherever it happens.
+inline constexpr int kUnknownUserError = 3116;
 
 // What NewUser and UpdateUser answer (a 16-bit Integer): Saved, or why nothing was saved.
 // A refusal changes nothing in the store.

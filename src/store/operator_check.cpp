@@ -44,10 +44,10 @@ QString RightRefusal(const StoreOperator& op, UserRight right) {
     if (op.holds(right)) {
         return {};
     }
-    return (right == UserRight::ManageUsers
-                ? u"操作员没有“用户维护”权限（“系统管理”对象的位 128）"_s
-                : u"操作员没有“用户授权”权限（“系统管理”对象的位 256）"_s) +
-           u"："_s + who(op);
+    // Named as the permission tree names it; where it lies in the grants is a detail.
+    const bool manage = right == UserRight::ManageUsers;
+    return (manage ? u"操作员没有“用户维护”权限"_s : u"操作员没有“用户授权”权限"_s) + u"："_s +
+           (manage ? u"“系统管理”对象的位 128"_s : u"“系统管理”对象的位 256"_s) + u"，"_s + who(op);
 }
 
 StoreOperator RequireOperator(Connection& connection, int32_t operatorId, UserRight right) {

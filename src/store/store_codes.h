@@ -42,6 +42,7 @@ enum class StoreError : int {
 };
 static_assert(int(StoreError::Failure) >= kServiceErrorFirst &&
               int(StoreError::OutcomeUnknown) <= kServiceErrorLast);
+static_assert(int(StoreError::UnknownUser) == kUnknownUserError);
 
 // What NewUser and UpdateUser answer belongs to the service contract.
 using orb::SaveResult;

@@ -19,8 +19,8 @@ namespace {
 // The sentences the service refuses with (the details after "：" vary).
 const QString kUnknown = u"操作员不是现有的用户"_s;
 const QString kDisabled = u"操作员已被停用"_s;
-const QString kNoManage = u"操作员没有“用户维护”权限（“系统管理”对象的位 128）"_s;
-const QString kNoAuthorize = u"操作员没有“用户授权”权限（“系统管理”对象的位 256）"_s;
+const QString kNoManage = u"操作员没有“用户维护”权限"_s;
+const QString kNoAuthorize = u"操作员没有“用户授权”权限"_s;
 const QString kOnlyAdministrator = u"只有系统管理员本人可以更改系统管理员"_s;
 const QString kMoreRights = u"操作员没有该用户拥有的全部用户权限，不能更改或删除该用户"_s;
 const QString kHimself = u"当前用户不可删除。"_s;

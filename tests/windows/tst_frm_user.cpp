@@ -381,21 +381,22 @@ private slots:
         QCOMPARE(window->warrantDialogs, 1);
         QCOMPARE(m_messages.size(), 1);
         QCOMPARE(m_messages[0].icon(), orb::mb::Exclamation);
-        // A fault of the program: a sentence for the person, then the runtime's own words.
+        // A fault of the program: a sentence for the person, the runtime's own words apart.
         QVERIFY2(m_messages[0].text.startsWith(u"操作未能完成"_s), qPrintable(m_messages[0].text));
-        QVERIFY2(m_messages[0].text.endsWith(
-                     u"\n\n"_s + orb::AutomationError(91, QString()).description() + u" (91)"_s),
-                 qPrintable(m_messages[0].text));
+        QCOMPARE(m_messages[0].details,
+                 orb::AutomationError(91, QString()).description() + u" (91)"_s);
     }
 
     void aFailingServiceIsReportedAndTheWindowStays() {
         auto window = openAs(1);
-        // The service's own errors are sentences already, shown as they come.
+        // The service's own errors are sentences already; what follows the colon is detail.
         m_fakes->user->answer(u"GetUsers"_s,
                               orb::test::raiseError(3102, u"用户存储被其他连接锁定：x"_s));
         window->ABar_ToolClick(u"mnuRefresh"_s);
         QCOMPARE(m_messages.size(), 1);
-        QCOMPARE(m_messages[0].text, u"用户存储被其他连接锁定：x"_s);
+        QCOMPARE(m_messages[0].text, u"用户存储被其他连接锁定。"_s);
+        QCOMPARE(m_messages[0].details, u"x"_s);
+        QCOMPARE(m_messages[0].icon(), orb::mb::Exclamation);
         QCOMPARE(m_messages[0].title, u"诺凡提示"_s);
         QCOMPARE(window->ListCount(), 5);
         QVERIFY(window->isLoaded());
@@ -420,7 +421,8 @@ private slots:
         auto second = openAs(1);
         QTest::keyClick(second->lstUser, Qt::Key_F1);
         QCOMPARE(m_messages.size(), 1);
-        QVERIFY(m_messages[0].text.contains(orb::progid::Help));
+        QVERIFY2(m_messages[0].details.contains(orb::progid::Help),
+                 qPrintable(m_messages[0].details));
     }
 
     void rightClickShowsThePopupBand() {

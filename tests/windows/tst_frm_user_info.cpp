@@ -309,15 +309,16 @@ private slots:
         QTest::addColumn<Variant>("nameFree");
         QTest::addColumn<bool>("newUserFails");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("details");
         QTest::newRow("empty name")
-            << u"   "_s << Variant(true) << false << u"用户名称不可为空。"_s;
-        QTest::newRow("name in use")
-            << u"bob"_s << Variant(false) << false << u"用户名称已使用，请重新输入。"_s;
-        QTest::newRow("name in use as 0")
-            << u"bob"_s << Variant(int16_t(0)) << false << u"用户名称已使用，请重新输入。"_s;
+            << u"   "_s << Variant(true) << false << u"用户名称不可为空。"_s << QString();
+        QTest::newRow("name in use") << u"bob"_s << Variant(false) << false
+                                     << u"用户名称已使用，请重新输入。"_s << QString();
+        QTest::newRow("name in use as 0") << u"bob"_s << Variant(int16_t(0)) << false
+                                          << u"用户名称已使用，请重新输入。"_s << QString();
         QTest::newRow("store error")
             << u"bob"_s << Variant(true) << true
-            << u"新增用户失败:用户存储是只读的，更改无法保存：users.sqlite"_s;
+            << u"新增用户失败:用户存储是只读的，更改无法保存。"_s << u"users.sqlite"_s;
     }
 
     void addMessages() {
@@ -325,6 +326,7 @@ private slots:
         QFETCH(Variant, nameFree);
         QFETCH(bool, newUserFails);
         QFETCH(QString, message);
+        QFETCH(QString, details);
         m_fakes->user->answer(u"chkUserName"_s, orb::test::answerWith(nameFree));
         if (newUserFails) {
             m_fakes->user->answer(
@@ -337,8 +339,10 @@ private slots:
         dialog->cmdOK->click();
         QCOMPARE(m_messages.size(), 1);
         QCOMPARE(m_messages[0].text, message);
+        QCOMPARE(m_messages[0].details, details);
         QCOMPARE(m_messages[0].title, u"诺凡提示"_s);
-        QCOMPARE(m_messages[0].icon(), orb::mb::Information);
+        // Nothing was saved: a warning, as every failed save is.
+        QCOMPARE(m_messages[0].icon(), orb::mb::Exclamation);
         QCOMPARE(m_messages[0].buttons(), orb::mb::OKOnly);
         QVERIFY(dialog->isVisible());
         QVERIFY(dialog->cmdOK->isEnabled());
@@ -355,7 +359,7 @@ private slots:
             << 3 << u"用户名称含有控制字符、格式字符或未分配的字符，请重新输入。"_s;
         QTest::newRow("a field missing") << 4 << u"用户服务没有收到保存所需的全部字段，未保存。"_s;
         QTest::newRow("out of range") << 7 << u"有一个值超出了用户服务允许的范围，未保存。"_s;
-        QTest::newRow("unknown answer") << 42 << u"用户服务拒绝保存，返回值：42"_s;
+        QTest::newRow("unknown answer") << 42 << u"用户服务拒绝保存，本程序不认识其回答。"_s;
     }
     void aRefusedSaveSaysWhyAndStaysOpen() {
         QFETCH(int, answer);
@@ -424,7 +428,9 @@ private slots:
         dialog->chkForbidden->click();
         dialog->cmdOK->click();
         QCOMPARE(m_messages.size(), 1);
-        QCOMPARE(m_messages[0].text, u"更新用户信息失败:用户存储已满：users.sqlite"_s);
+        QCOMPARE(m_messages[0].text, u"更新用户信息失败:用户存储已满。"_s);
+        QCOMPARE(m_messages[0].details, u"users.sqlite"_s);
+        QCOMPARE(m_messages[0].icon(), orb::mb::Exclamation);
         QVERIFY(dialog->isVisible());
     }
 

@@ -2,6 +2,7 @@
 
 #include "automation/object_factory.h"
 #include "component/cusermgr.h"
+#include "component/save_refusal.h"
 #include "support/fake_services.h"
 #include "support/memory_recordset.h"
 #include "sys/product_path.h"
@@ -361,8 +362,11 @@ private slots:
         toggle(*dialog, u"P2"_s);
         dialog->cmdWarrant->click();
         QCOMPARE(m_messages.size(), 1);
-        QVERIFY2(m_messages.first().text.contains(u"该用户已不存在"_s),
-                 qPrintable(m_messages.first().text));
+        // The sentence the list and the properties dialog use; the service's words are details.
+        QCOMPARE(m_messages.first().text, orb::UserGoneText());
+        QCOMPARE(m_messages.first().icon(), orb::mb::Exclamation);
+        QVERIFY2(m_messages.first().details.contains(u"权限未保存"_s),
+                 qPrintable(m_messages.first().details));
         QVERIFY(dialog->cmdWarrant->isEnabled());
         QCOMPARE(dialog->Node(u"P2"_s)->checkState(0), Qt::Checked);
         m_answer = orb::mb::No;
@@ -391,7 +395,8 @@ private slots:
         auto dialog = open(1);
         dialog->ShowModal();
         QCOMPARE(m_messages.size(), 1);
-        QCOMPARE(m_messages[0].text, u"用户存储被其他连接锁定：x"_s);
+        QCOMPARE(m_messages[0].text, u"用户存储被其他连接锁定。"_s);
+        QCOMPARE(m_messages[0].details, u"x"_s);
         QCOMPARE(m_messages[0].icon(), orb::mb::Exclamation);
         QVERIFY(!dialog->isLoaded());
         QCOMPARE(shown, 0);

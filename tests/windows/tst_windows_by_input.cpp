@@ -739,21 +739,22 @@ private slots:
         clickItem(*window, positionOf(*window, u"bob"_s));
         clickTool(*window, u"mnuWarrant"_s);
         QCOMPARE(m_messages.size(), 1);
-        QCOMPARE(m_messages[0].text, sentence + u"\n\n"_s + details);
+        QCOMPARE(m_messages[0].text, sentence);
+        QCOMPARE(m_messages[0].details, details);
     }
 
-    // A store's failure is its own sentence, in the window's language, with the store's
-    // location and the engine's words after it.
+    // A store's failure is its own sentence, in the window's language; the store's location
+    // and the engine's words are its details.
     void storeFailuresSpeakTheWindowsLanguage_data() {
         QTest::addColumn<QByteArray>("language");
         QTest::addColumn<QString>("sentence");
         QTest::newRow("chs") << QByteArray("chs")
-                             << u"用户存储被其他连接锁定，超过了等待时间，请稍后再试："_s;
+                             << u"用户存储被其他连接锁定，超过了等待时间，请稍后再试。"_s;
         QTest::newRow("en") << QByteArray("en")
                             << u"The user store stayed locked by another connection for longer "
-                               u"than the wait time. Try again later: "_s;
+                               u"than the wait time. Try again later."_s;
         QTest::newRow("cht") << QByteArray("cht")
-                             << u"使用者存放區被其他連線鎖定，超過了等候時間，請稍後再試："_s;
+                             << u"使用者存放區被其他連線鎖定，超過了等候時間，請稍後再試。"_s;
     }
     void storeFailuresSpeakTheWindowsLanguage() {
         QFETCH(QByteArray, language);
@@ -770,8 +771,9 @@ private slots:
         orb::store::Transaction holding(*other, orb::store::TransactionKind::Write);
         chooseFromUserMenu(*window, Qt::Key_D);
         QCOMPARE(m_messages.size(), 2);  // the question, then the failure
-        QVERIFY2(m_messages[1].text.startsWith(sentence + m_store->location()),
-                 qPrintable(m_messages[1].text));
+        QCOMPARE(m_messages[1].text, sentence);
+        QVERIFY2(m_messages[1].details.startsWith(m_store->location() + u" (SQLite: "_s),
+                 qPrintable(m_messages[1].details));
     }
 
     // Qt's own buttons speak the installation's language.
@@ -1104,8 +1106,7 @@ private slots:
         QTest::addColumn<int>("how");
         QTest::addColumn<QString>("says");
         QTest::newRow("disabled") << 0 << u"操作员已被停用"_s;
-        QTest::newRow("right taken")
-            << 1 << u"操作员没有“用户维护”权限（“系统管理”对象的位 128）"_s;
+        QTest::newRow("right taken") << 1 << u"操作员没有“用户维护”权限"_s;
         QTest::newRow("deleted") << 2 << u"操作员不是现有的用户"_s;
     }
 
@@ -1148,33 +1149,78 @@ private slots:
         }
     }
 
-    // Another administrator deletes the user while its permissions are open: the save says
-    // so and the change stays pending, never looking saved.
-    void aGrantForAUserDeletedMeanwhileIsNotSaved() {
+    // Another administrator deletes the user meanwhile: deleting it from the list, saving its
+    // properties or its permissions reads the same sentence with the warning icon, in the
+    // window's language; nothing is saved, and a pending grant stays pending.
+    void aUserDeletedMeanwhileReadsTheSameEverywhere_data() {
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("sentence");
+        const std::array<std::pair<QByteArray, QString>, 3> languages{{
+            {"chs", u"该用户已不存在，可能已被其他管理员删除。"_s},
+            {"en", u"This user no longer exists; another administrator may have deleted it."_s},
+            {"cht", u"此使用者已不存在，可能已被其他管理員刪除。"_s},
+        }};
+        for (const auto& [language, sentence] : languages) {
+            for (const QString& place : {u"delete"_s, u"properties"_s, u"permissions"_s}) {
+                QTest::addRow("%s %s", qPrintable(place), language.constData())
+                    << language << place << sentence;
+            }
+        }
+    }
+    void aUserDeletedMeanwhileReadsTheSameEverywhere() {
+        QFETCH(QByteArray, language);
+        QFETCH(QString, place);
+        QFETCH(QString, sentence);
+        useLanguage(language);
         const int32_t victim = addStoredUser(u"victim"_s);
         auto window = openList(1);
         clickItem(*window, positionOf(*window, u"victim"_s));
-        onDialog([&](QDialog* shown) {
-            auto* dialog = qobject_cast<orb::frmWarrant*>(shown);
-            dialog->tvPurviews->setFocus();
-            dialog->tvPurviews->setCurrentItem(dialog->Node(u"P5"_s));
-            QTest::keyClick(dialog->tvPurviews, Qt::Key_Space);
+        const auto deleteElsewhere = [&] {
             int32_t id = victim;
             QVERIFY(orb::CBool(m_store->users()->DeleteUser(id)));
-
-            QTest::mouseClick(dialog->cmdWarrant, Qt::LeftButton);
+        };
+        if (place == u"delete"_s) {
+            deleteElsewhere();
+            chooseFromUserMenu(*window, Qt::Key_D);
+            QCOMPARE(m_messages.size(), 2);                 // the question, then what happened
+            QCOMPARE(positionOf(*window, u"victim"_s), 0);  // the list shows the store now
+        } else if (place == u"properties"_s) {
+            onDialog([&](QDialog* shown) {
+                auto* dialog = qobject_cast<orb::frmUserInfo*>(shown);
+                deleteElsewhere();
+                QTest::mouseClick(dialog->chkForbidden, Qt::LeftButton);
+                QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+                QVERIFY(dialog->isVisible());
+                QTest::mouseClick(dialog->cmdCancel, Qt::LeftButton);
+            });
+            chooseFromUserMenu(*window, Qt::Key_P);
             QCOMPARE(m_messages.size(), 1);
-            QVERIFY2(m_messages[0].text.startsWith(
-                         u"该用户已不存在（可能已被其他管理员删除），权限未保存"_s),
-                     qPrintable(m_messages[0].text));
-            QVERIFY(dialog->cmdWarrant->isEnabled());
-            m_answer = orb::mb::No;
-            QTest::mouseClick(dialog->cmdExit, Qt::LeftButton);  // asked: the change is pending
-            QCOMPARE(m_messages.size(), 2);
-        });
-        chooseFromUserMenu(*window, Qt::Key_A);
-        QCOMPARE(m_dialogsShown, 1);
-        QCOMPARE(auditRecords(*m_store, u"save-grant"_s), 0);
+        } else {
+            onDialog([&](QDialog* shown) {
+                auto* dialog = qobject_cast<orb::frmWarrant*>(shown);
+                dialog->tvPurviews->setFocus();
+                dialog->tvPurviews->setCurrentItem(dialog->Node(u"P5"_s));
+                QTest::keyClick(dialog->tvPurviews, Qt::Key_Space);
+                deleteElsewhere();
+                QTest::mouseClick(dialog->cmdWarrant, Qt::LeftButton);
+                QCOMPARE(m_messages.size(), 1);
+                QVERIFY(dialog->cmdWarrant->isEnabled());
+                m_answer = orb::mb::No;
+                QTest::mouseClick(dialog->cmdExit, Qt::LeftButton);  // asked: still pending
+                QCOMPARE(m_messages.size(), 2);
+            });
+            chooseFromUserMenu(*window, Qt::Key_A);
+        }
+        const orb::ShownMessage& said = place == u"delete"_s ? m_messages[1] : m_messages[0];
+        QCOMPARE(said.text, sentence);
+        QCOMPARE(said.icon(), orb::mb::Exclamation);
+        // Only the other workstation's deletion is on record.
+        QCOMPARE(auditRecords(*m_store, u"delete-user"_s), 1);
+        QCOMPARE(auditRecords(*m_store, u"change-user"_s) +
+                     auditRecords(*m_store, u"disable-user"_s) +
+                     auditRecords(*m_store, u"save-grant"_s),
+                 0);
     }
 };
 

@@ -346,8 +346,19 @@ int frmUserInfo::selectedLoginMethod() const {
     return 0;
 }
 
-void frmUserInfo::showMessage(const QString& text) {
-    MsgBox(text, mb::OKOnly | mb::Information, GetLangText(u"诺凡提示"_s));
+bool frmUserInfo::confirmEmptyPassword() {
+    // The command line asks for --empty-password; here the person is asked, No first.
+    if (MsgBox(GetLangText(u"密码为空：知道用户名称的任何人都可以以该用户身份登录。仍要保存吗？"_s),
+               mb::YesNo | mb::Question | mb::DefaultButton2,
+               GetLangText(u"诺凡提示"_s)) == mb::Yes) {
+        return true;
+    }
+    txtPassword->setFocus();
+    return false;
+}
+
+void frmUserInfo::refuseSave(const ErrorParts& why, const QString& lead) {
+    ShowFailure(why, GetLangText(u"诺凡提示"_s), lead);
 }
 
 void frmUserInfo::cmdOK_Click() {
@@ -366,13 +377,13 @@ bool frmUserInfo::AddUser() {
     try {
         const QString name = TrimSpaces(txtUserName->text());
         if (name.isEmpty()) {
-            showMessage(GetLangText(u"用户名称不可为空。"_s));
+            refuseSave({GetLangText(u"用户名称不可为空。"_s), {}});
             txtUserName->setFocus();
             return false;
         }
         QString checked = name;
         if (answersFalse(GetUserService()->chkUserName(checked))) {
-            showMessage(GetLangText(u"用户名称已使用，请重新输入。"_s));
+            refuseSave({GetLangText(u"用户名称已使用，请重新输入。"_s), {}});
             txtUserName->setFocus();
             return false;
         }
@@ -380,13 +391,8 @@ bool frmUserInfo::AddUser() {
         input.name = name;
         input.loginMethod = static_cast<LoginMethod>(selectedLoginMethod());
         input.password = txtPassword->text();
-        // The command line asks for --empty-password; here the person is asked, No first.
         if (input.loginMethod == LoginMethod::Password && TrimSpaces(input.password).isEmpty() &&
-            MsgBox(GetLangText(
-                       u"密码为空：知道用户名称的任何人都可以以该用户身份登录。仍要保存吗？"_s),
-                   mb::YesNo | mb::Question | mb::DefaultButton2,
-                   GetLangText(u"诺凡提示"_s)) != mb::Yes) {
-            txtPassword->setFocus();
+            !confirmEmptyPassword()) {
             return false;
         }
         input.description = txtDescription->Text();
@@ -398,7 +404,7 @@ bool frmUserInfo::AddUser() {
         cUserMgr mgr;
         if (const int16_t answer = mgr.NewUser(values); answer != 0) {
             // The service has the last word on names (a pasted name reaches it unfiltered).
-            showMessage(GetErrorText(SaveRefusalText(answer, RefusalShownIn::UserDialog)));
+            refuseSave(SplitErrorText(SaveRefusalText(answer, RefusalShownIn::UserDialog)));
             txtUserName->setFocus();
             return false;
         }
@@ -406,7 +412,7 @@ bool frmUserInfo::AddUser() {
         UserName = name;
         return true;
     } catch (const AutomationError& error) {
-        showMessage(GetLangText(u"新增用户失败:"_s) + ErrorMessageText(error));
+        refuseSave(ErrorPartsOf(error), GetLangText(u"新增用户失败:"_s));
         return false;
     }
 }
@@ -416,8 +422,13 @@ bool frmUserInfo::UpdateUser() {
         const int method = selectedLoginMethod();
         if (method == 0 && m_storedLoginMethod != 0 && TrimSpaces(txtPassword->text()).isEmpty()) {
             // Without a password a user switched to password login could never log in again.
-            showMessage(GetLangText(u"改为传统认证方式时必须输入密码。"_s));
+            refuseSave({GetLangText(u"改为传统认证方式时必须输入密码。"_s), {}});
             txtPassword->setFocus();
+            return false;
+        }
+        // Emptying a stored password lets in whoever knows the name.
+        if (method == 0 && !m_passwordTag.isEmpty() && TrimSpaces(txtPassword->text()).isEmpty() &&
+            !confirmEmptyPassword()) {
             return false;
         }
         UserUpdateInput input;
@@ -438,13 +449,13 @@ bool frmUserInfo::UpdateUser() {
         const NamedValuesPtr values = BuildUpdateUserValues(input);
         cUserMgr mgr;
         if (const int16_t answer = mgr.UpdateUser(values); answer != 0) {
-            showMessage(GetErrorText(SaveRefusalText(answer, RefusalShownIn::UserDialog)));
+            refuseSave(SplitErrorText(SaveRefusalText(answer, RefusalShownIn::UserDialog)));
             return false;
         }
         bResult = true;
         return true;
     } catch (const AutomationError& error) {
-        showMessage(GetLangText(u"更新用户信息失败:"_s) + ErrorMessageText(error));
+        refuseSave(ErrorPartsOf(error), GetLangText(u"更新用户信息失败:"_s));
         return false;
     }
 }

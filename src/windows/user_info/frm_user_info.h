@@ -12,6 +12,7 @@
 #include <QRadioButton>
 
 #include "windows/common/dialog_values.h"
+#include "windows/common/error_message.h"
 #include "windows/user_info/multi_line_text_box.h"
 
 namespace orb {
@@ -72,7 +73,10 @@ private:
     int selectedLoginMethod() const;
     void enableOK() { cmdOK->setEnabled(true); }
     void filterTyping(QWidget* box, const QString& text, int limit, int16_t& KeyAscii);
-    void showMessage(const QString& text);
+    // Asks before a save leaves a password login with an empty password.
+    bool confirmEmptyPassword();
+    // Nothing was saved: why, with the warning icon; the dialog stays open.
+    void refuseSave(const ErrorParts& why, const QString& lead = {});
 
     QString m_passwordTag;
     // What FillUserInfo read and showed, for the save to tell an untouched box.

@@ -1,5 +1,7 @@
 #include "windows/user_list/frm_user.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -15,6 +17,7 @@
 #include "component/component_state.h"
 #include "component/cusermgr.h"
 #include "component/prog_ids.h"
+#include "component/save_refusal.h"
 #include "component/user_rights.h"
 #include "i18n/language.h"
 #include "text/space_trim.h"
@@ -341,7 +344,7 @@ bool frmUser::ConfirmDeleteUser(int32_t lUserID, const QString& strUserName) {
     if (!mgr.DeleteUser(lUserID)) {
         // Another workstation deleted the user meanwhile: said, and the list (reloaded by the
         // caller) no longer shows it.
-        reportError(GetLangText(u"该用户已不存在，可能已被其他管理员删除。"_s));
+        reportError({GetLangText(UserGoneText()), {}});
     }
     return true;
 }
@@ -384,8 +387,12 @@ void frmUser::ABar_ToolClick(const QString& toolName) {
             userInfo->ShowModal();
             userInfo.reset();
             LoadUserList(QString());
-            lstUser_ItemClick(position);
-            SelectPosition(position);
+            // The user may have gone meanwhile (deleted elsewhere, the last row): the row now at
+            // its place is shown, or the last one.
+            if (const int shown = std::min(position, ListCount()); shown > 0) {
+                lstUser_ItemClick(shown);
+                SelectPosition(shown);
+            }
         } else if (toolName == u"mnuDelete"_s) {
             const int position = selectedPositionOrError();
             if (selectedID == CurrentUserID()) {
@@ -418,7 +425,7 @@ void frmUser::ABar_ToolClick(const QString& toolName) {
     } catch (const AutomationError& error) {
         userInfo.reset();
         warrant.reset();
-        reportError(ErrorMessageText(error));
+        reportError(ErrorPartsOf(error));
         reloadAfterFailure();
     }
 }
@@ -450,18 +457,16 @@ void frmUser::selectUserOrFirst(int32_t userID) {
     }
 }
 
-void frmUser::reportError(const QString& message) {
-    MsgBox(message, mb::OKOnly | mb::Exclamation, messageTitle());
-}
+void frmUser::reportError(const ErrorParts& error) { ShowFailure(error, messageTitle()); }
 
 void frmUser::runHandler(const std::function<void()>& handler) {
     // These handlers trap nothing of their own; an error is reported, never fatal.
     try {
         handler();
     } catch (const AutomationError& error) {
-        reportError(ErrorMessageText(error));
+        reportError(ErrorPartsOf(error));
     } catch (const std::exception& error) {
-        reportError(ErrorMessageText(error));
+        reportError(ErrorPartsOf(error));
     }
 }
 

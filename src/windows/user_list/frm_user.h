@@ -9,6 +9,7 @@
 #include "component/help_contract.h"
 #include "windows/common/command_bar.h"
 #include "windows/common/dialog_values.h"
+#include "windows/common/error_message.h"
 #include "windows/common/form_base.h"
 #include "windows/user_list/user_list_model.h"
 
@@ -72,7 +73,7 @@ private:
     void createCommandBar();
     void setPermissions();
     void runHandler(const std::function<void()>& handler);
-    void reportError(const QString& message);
+    void reportError(const ErrorParts& error);
     int selectedPositionOrError() const;  // error 91 when nothing is selected
     void clickSelected();
     // Selects the user with this id, else the first item of a list that has any.

@@ -117,7 +117,7 @@ void frmWarrant::Form_Load() {
         cmdWarrant->setEnabled(false);
     } catch (const AutomationError& error) {
         cmdWarrant->setEnabled(false);
-        reportFailure(ErrorMessageText(error));
+        reportFailure(ErrorPartsOf(error));
         Unload();
     }
 }
@@ -313,7 +313,7 @@ void frmWarrant::cmdWarrant_Click() {
     } catch (const AutomationError& error) {
         // Nothing was saved (the user was deleted meanwhile, the operator lost the right, the
         // store failed): said so, and the changes stay pending rather than look saved.
-        reportFailure(ErrorMessageText(error));
+        reportFailure(ErrorPartsOf(error));
         return;
     }
     cmdWarrant->setEnabled(false);
@@ -344,7 +344,7 @@ void frmWarrant::cboObjects_Click() {
     try {
         change();
     } catch (const AutomationError& error) {
-        reportFailure(ErrorMessageText(error));
+        reportFailure(ErrorPartsOf(error));
     }
 }
 
@@ -362,9 +362,7 @@ void frmWarrant::clearTree() {
     m_nodesById.clear();
 }
 
-void frmWarrant::reportFailure(const QString& message) {
-    MsgBox(message, mb::OKOnly | mb::Exclamation, messageTitle());
-}
+void frmWarrant::reportFailure(const ErrorParts& error) { ShowFailure(error, messageTitle()); }
 
 QTreeWidgetItem* frmWarrant::Node(const QString& key) const {
     if (!key.startsWith(u'P')) {

@@ -13,6 +13,7 @@
 
 #include "component/grant_rules.h"
 #include "windows/common/dialog_values.h"
+#include "windows/common/error_message.h"
 
 namespace orb {
 
@@ -75,7 +76,7 @@ private:
     void clearTree();
     void setChecks(const std::function<bool(const QTreeWidgetItem*)>& checked);
     bool askToSave();
-    void reportFailure(const QString& message);
+    void reportFailure(const ErrorParts& error);
 
     QList<QTreeWidgetItem*> m_nodes;
     QHash<int32_t, QTreeWidgetItem*> m_nodesById;
