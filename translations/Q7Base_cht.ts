@@ -803,5 +803,13 @@
         <source>“系统管理”对象的位 256</source>
         <translation>「系統管理」物件的位元 256</translation>
     </message>
+    <message>
+        <source>该用户已禁用，不能登录。</source>
+        <translation>此使用者已停用，不能登入。</translation>
+    </message>
+    <message>
+        <source>该用户因多次登录失败已被锁定，将于 %1 自动解锁；为其设置新密码，或在命令行执行 set-user --unlock，可立即解锁。</source>
+        <translation>此使用者因多次登入失敗已被鎖定，將於 %1 自動解鎖；為其設定新密碼，或在命令列執行 set-user --unlock，可立即解鎖。</translation>
+    </message>
 </context>
 </TS>

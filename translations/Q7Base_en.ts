@@ -803,5 +803,13 @@
         <source>“系统管理”对象的位 256</source>
         <translation>bit 256 of the System Administration object</translation>
     </message>
+    <message>
+        <source>该用户已禁用，不能登录。</source>
+        <translation>This user is disabled and cannot log in.</translation>
+    </message>
+    <message>
+        <source>该用户因多次登录失败已被锁定，将于 %1 自动解锁；为其设置新密码，或在命令行执行 set-user --unlock，可立即解锁。</source>
+        <translation>This user is locked after repeated failed logins until %1. A new password, or set-user --unlock on the command line, ends the lock at once.</translation>
+    </message>
 </context>
 </TS>

@@ -109,17 +109,21 @@ RecordsetPtr cUser::list(QStringView sql, std::initializer_list<SqlValue> values
 }
 
 RecordsetPtr cUser::GetUsers(int32_t& lUserID, QString& strUserName) {
+    const auto users = [this](QStringView end) {
+        return sql::WithStoreClock(sql::kSelectUsers, m_reader->engine(), sql::Clock::Milliseconds)
+            .append(end);
+    };
     if (lUserID != 0) {
-        return list(sql::kSelectUserById, {int64_t(lUserID)});
+        return list(users(sql::kUserWithId), {int64_t(lUserID)});
     }
     if (!strUserName.isEmpty()) {
         // A name no engine can store belongs to nobody; id 0 is nobody's either.
         if (!IsStorableText(strUserName)) {
-            return list(sql::kSelectUserById, {int64_t(0)});
+            return list(users(sql::kUserWithId), {int64_t(0)});
         }
-        return list(sql::kSelectUserByNameKey, {NameKey(strUserName)});
+        return list(users(sql::kUserWithNameKey), {NameKey(strUserName)});
     }
-    return list(sql::kSelectAllUsers, {});
+    return list(users(sql::kAllUsersInOrder), {});
 }
 
 RecordsetPtr cUser::GetUsers(int32_t& lUserID) {

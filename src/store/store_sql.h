@@ -273,21 +273,20 @@ inline constexpr QStringView kInsertPurview =
 
 // ---- Users --------------------------------------------------------------------------------
 
-// The password column answers the empty text: the hash never leaves the store.
-inline constexpr QStringView kSelectAllUsers =
-    u"SELECT FUserID, FName, FType, FDescription, '' AS FPassword, FForbidden, FSafeMode,"
-    u" FAcctAuth, FCreator, FcreateTime, FLastUpdatedUser, FLastUpdatedTime, FVersion FROM users"
-    u" ORDER BY FUserID";
-
-inline constexpr QStringView kSelectUserById =
-    u"SELECT FUserID, FName, FType, FDescription, '' AS FPassword, FForbidden, FSafeMode,"
-    u" FAcctAuth, FCreator, FcreateTime, FLastUpdatedUser, FLastUpdatedTime, FVersion FROM users"
-    u" WHERE FUserID = $1";
-
-inline constexpr QStringView kSelectUserByNameKey =
-    u"SELECT FUserID, FName, FType, FDescription, '' AS FPassword, FForbidden, FSafeMode,"
-    u" FAcctAuth, FCreator, FcreateTime, FLastUpdatedUser, FLastUpdatedTime, FVersion FROM users"
-    u" WHERE FNameKey = $1";
+// The columns every query of users answers, followed by one of the three ends below. The
+// password column answers the empty text: the hash never leaves the store. FLockedUntil is
+// when a lock set by failed password checks ends, while it lasts by the store's clock (%1),
+// else 0: ms since 1970 as a Double, which holds them exactly where a Long could not.
+inline constexpr QStringView kSelectUsers =
+    u"SELECT u.FUserID, u.FName, u.FType, u.FDescription, '' AS FPassword, u.FForbidden,"
+    u" u.FSafeMode, u.FAcctAuth, u.FCreator, u.FcreateTime, u.FLastUpdatedUser,"
+    u" u.FLastUpdatedTime, u.FVersion,"
+    u" CASE WHEN f.FLockedUntil > %1 THEN CAST(f.FLockedUntil AS DOUBLE PRECISION) ELSE 0 END"
+    u" AS FLockedUntil"
+    u" FROM users u LEFT JOIN login_failures f ON f.FUserID = u.FUserID";
+inline constexpr QStringView kAllUsersInOrder = u" ORDER BY u.FUserID";
+inline constexpr QStringView kUserWithId = u" WHERE u.FUserID = $1";
+inline constexpr QStringView kUserWithNameKey = u" WHERE u.FNameKey = $1";
 
 inline constexpr QStringView kFindNameKey = u"SELECT 1 FROM users WHERE FNameKey = $1";
 inline constexpr QStringView kFindNameSkeleton =

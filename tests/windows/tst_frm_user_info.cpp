@@ -421,6 +421,44 @@ private slots:
         QVERIFY(!dialog->isVisible());
     }
 
+    // A service that answers the stored password's form: emptying the box would empty the
+    // password, so it is asked first, No the default; No saves nothing, Yes sends the empty one.
+    void emptyingAStoredPasswordIsAskedAbout_data() {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("no") << int(orb::mb::No);
+        QTest::newRow("yes") << int(orb::mb::Yes);
+    }
+    void emptyingAStoredPasswordIsAskedAbout() {
+        QFETCH(int, answer);
+        m_stored[u"FPassword"_s] = u"stored-form"_s;
+        orb::SetMessageBoxHook([&](const orb::ShownMessage& message) {
+            m_messages << message;
+            return answer;
+        });
+        auto dialog = open(2, 5);
+        dialog->txtPassword->setText(u"stored-form"_s);  // as a service with the tag shows it
+        dialog->txtPassword->setFocus();
+        QTest::keyClick(dialog->txtPassword, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(dialog->txtPassword, Qt::Key_Delete);
+        QVERIFY(dialog->txtPassword->text().isEmpty());
+        QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].text,
+                 u"密码为空：知道用户名称的任何人都可以以该用户身份登录。仍要保存吗？"_s);
+        QCOMPARE(m_messages[0].buttons(), orb::mb::YesNo);
+        QVERIFY(m_messages[0].secondButtonIsDefault());
+        if (answer == orb::mb::No) {
+            QVERIFY(!lastCall(u"UpdateUser"_s));
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(dialog->focusWidget(), dialog->txtPassword);
+        } else {
+            const auto named = std::dynamic_pointer_cast<orb::NamedValues>(
+                lastCall(u"UpdateUser"_s)->arguments.at(0).toObject());
+            QCOMPARE(named->Value(u"FPassword"_s), Variant(orb::EncodePassword(QString())));
+            QVERIFY(dialog->bResult);
+        }
+    }
+
     void anUpdateErrorIsReported() {
         m_fakes->user->answer(u"UpdateUser"_s,
                               orb::test::raiseError(3104, u"用户存储已满：users.sqlite"_s));

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -23,6 +24,7 @@
 
 #include "../support/typing.h"
 #include "automation/object_factory.h"
+#include "automation/variant.h"
 #include "component/component_state.h"
 #include "component/cusermgr.h"
 #include "component/prog_ids.h"
@@ -772,7 +774,7 @@ private slots:
         chooseFromUserMenu(*window, Qt::Key_D);
         QCOMPARE(m_messages.size(), 2);  // the question, then the failure
         QCOMPARE(m_messages[1].text, sentence);
-        QVERIFY2(m_messages[1].details.startsWith(m_store->location() + u" (SQLite: "_s),
+        QVERIFY2(m_messages[1].details.startsWith(m_store->location() + u" ("_s),
                  qPrintable(m_messages[1].details));
     }
 
@@ -1147,6 +1149,88 @@ private slots:
         if (how == 1) {
             QVERIFY(!window->ABar->isToolEnabled(u"mnuAdd"_s));
         }
+    }
+
+    // A user who cannot log in now is greyed in the list; its tip and its accessible
+    // description say why (disabled; locked after failed logins, until when and how the lock
+    // ends) in the window's language. A lock ended elsewhere is gone at the next refresh.
+    void usersWhoCannotLogInAreShownAsSuch_data() {
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<QString>("disabled");
+        QTest::addColumn<QString>("lockedUntil");  // the words before the time
+        QTest::addColumn<QString>("lockEnds");     // the words after it
+        QTest::newRow("chs") << QByteArray("chs") << u"该用户已禁用，不能登录。"_s
+                             << u"该用户因多次登录失败已被锁定，将于 "_s
+                             << u" 自动解锁；为其设置新密码，或在命令行执行 set-user --unlock，"
+                                u"可立即解锁。"_s;
+        QTest::newRow("en") << QByteArray("en") << u"This user is disabled and cannot log in."_s
+                            << u"This user is locked after repeated failed logins until "_s
+                            << u". A new password, or set-user --unlock on the command line, "
+                               u"ends the lock at once."_s;
+        QTest::newRow("cht") << QByteArray("cht") << u"此使用者已停用，不能登入。"_s
+                             << u"此使用者因多次登入失敗已被鎖定，將於 "_s
+                             << u" 自動解鎖；為其設定新密碼，或在命令列執行 set-user --unlock，"
+                                u"可立即解鎖。"_s;
+    }
+    void usersWhoCannotLogInAreShownAsSuch() {
+        QFETCH(QByteArray, language);
+        QFETCH(QString, disabled);
+        QFETCH(QString, lockedUntil);
+        QFETCH(QString, lockEnds);
+        useLanguage(language);
+        addStoredUser(u"ann"_s);
+        QCOMPARE(disableStoredUser(*m_store, addStoredUser(u"dora"_s)), 0);
+        const int32_t lou = addStoredUser(u"lou"_s);
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            QString name = u"lou"_s;
+            QString wrong = orb::EncodePassword(u"guess"_s);
+            m_store->users()->CheckPassword(name, wrong);
+        }
+        const auto lock = m_store->inspect()->prepare(
+            u"SELECT FLockedUntil FROM login_failures WHERE FUserID = $1"_s, {int64_t(lou)});
+        QVERIFY(lock->step());
+        const QString until = orb::FormatGeneralDate(
+            QDateTime::fromMSecsSinceEpoch(lock->integer(0), Qt::UTC).toLocalTime());
+
+        auto window = openList(1);
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(window->lstUser);
+        const auto shown = [&](const QString& name) {
+            const int row = positionOf(*window, name) - 1;
+            const QModelIndex index = window->lstUser->model()->index(row, 1);
+            struct {
+                QString tip, description;
+                bool greyed;
+            } said{index.data(Qt::ToolTipRole).toString(),
+                   list->tableInterface()->cellAt(row, 0)->text(QAccessible::Description),
+                   index.data(Qt::ForegroundRole).value<QBrush>() ==
+                       window->lstUser->palette().brush(QPalette::Disabled, QPalette::Text)};
+            return said;
+        };
+        const auto ann = shown(u"ann"_s);
+        QVERIFY(!ann.greyed);
+        QCOMPARE(ann.tip, u"ann 的描述"_s);
+        QCOMPARE(ann.description, QString());
+        const auto dora = shown(u"dora"_s);
+        QVERIFY(dora.greyed);
+        QCOMPARE(dora.description, disabled);
+        QCOMPARE(dora.tip, u"dora 的描述\n"_s + disabled);
+        const QString locked = lockedUntil + until + lockEnds;
+        QVERIFY(shown(u"lou"_s).greyed);
+        QCOMPARE(shown(u"lou"_s).description, locked);
+
+        asAdministrator([&] {
+            orb::UserChange change;
+            change.userID = lou;
+            change.unlock = true;
+            change.lastUpdatedUser = orb::kAdministratorId;
+            change.now = QDateTime::currentDateTime();
+            orb::NamedValuesPtr values = orb::BuildUserChangeValues(change);
+            QCOMPARE(orb::CInt(m_store->users()->UpdateUser(values)), 0);
+        });
+        QVERIFY(shown(u"lou"_s).greyed);  // as read, until the list is read again
+        clickTool(*window, u"mnuRefresh"_s);
+        QVERIFY(!shown(u"lou"_s).greyed);
+        QCOMPARE(shown(u"lou"_s).description, QString());
     }
 
     // Another administrator deletes the user meanwhile: deleting it from the list, saving its

@@ -33,6 +33,28 @@ namespace orb {
 
 namespace {
 
+// A column the list shows when the service answers it (an older one may not): one that is
+// missing from the first row is not asked for again.
+class OptionalColumn {
+public:
+    explicit OptionalColumn(QString name) : m_name(std::move(name)) {}
+
+    Variant read(const Recordset& row) {
+        if (m_answered) {
+            try {
+                return row.fields(m_name);
+            } catch (const AutomationError&) {
+                m_answered = false;
+            }
+        }
+        return int32_t(0);
+    }
+
+private:
+    QString m_name;
+    bool m_answered = true;
+};
+
 constexpr int32_t kHelpTopic = 380007;
 const QStringList kUserTools{u"mnuAdd"_s, u"mnuProperties"_s, u"mnuDelete"_s, u"mnuWarrant"_s};
 
@@ -249,6 +271,8 @@ void frmUser::LoadUserList(const QString& nameToSelect) {
     if (const RecordsetPtr users = mgr.GetUsers(0, QString())) {
         UserListRows rows;
         int toSelect = 0;
+        OptionalColumn forbidden(u"FForbidden"_s);
+        OptionalColumn lockedUntil(u"FLockedUntil"_s);
         for (; !users->isEOF(); users->movenext()) {
             const int32_t id = CLng(users->fields(u"FUserID"_s));
             const QString name = CStr(users->fields(u"FName"_s));
@@ -259,7 +283,8 @@ void frmUser::LoadUserList(const QString& nameToSelect) {
             if (trimmedEquals(name, nameToSelect)) {
                 toSelect = int(rows.size()) + 1;
             }
-            rows.append(id, name, description, CStr(users->fields(u"FType"_s)));
+            rows.append(id, name, description, CStr(users->fields(u"FType"_s)),
+                        CBool(forbidden.read(*users)), int64_t(CDbl(lockedUntil.read(*users))));
         }
         rows.squeeze();
         m_items->setRows(std::move(rows));

@@ -31,6 +31,10 @@ public:
                           Qt::MatchFlags flags) const override;
 
 private:
+    // Why the user of the row cannot log in now (disabled, locked and until when, how a lock
+    // ends), in the window's language; empty for everyone else.
+    QString standing(int row) const;
+
     UserListRows m_rows;
     QString m_titles[2];
 };

@@ -30,8 +30,13 @@ uint16_t UserListRows::tagIndex(QStringView tag) {
     return uint16_t(m_tags.size() - 1);
 }
 
-void UserListRows::append(int32_t id, QStringView name, QStringView description, QStringView tag) {
-    Row row{m_text.size(), id, lengthOf(name), lengthOf(description), tagIndex(tag)};
+void UserListRows::append(int32_t id, QStringView name, QStringView description, QStringView tag,
+                          bool disabled, int64_t lockedUntil) {
+    Row row{m_text.size(), id,       lengthOf(name), lengthOf(description),
+            tagIndex(tag), disabled, lockedUntil > 0};
+    if (row.locked) {
+        m_lockEnds.insert(id, lockedUntil);
+    }
     m_text.append(name);
     m_text.append(description);
     m_rows.append(row);
@@ -50,6 +55,14 @@ QStringView UserListRows::name(qsizetype row) const {
 QStringView UserListRows::description(qsizetype row) const {
     const Row& at = m_rows.at(row);
     return QStringView(m_text).mid(at.start + at.nameLength, at.descriptionLength);
+}
+
+std::optional<QDateTime> UserListRows::lockedUntil(qsizetype row) const {
+    const Row& at = m_rows.at(row);
+    if (!at.locked) {
+        return std::nullopt;
+    }
+    return QDateTime::fromMSecsSinceEpoch(m_lockEnds.value(at.id), Qt::UTC);
 }
 
 UserListItem UserListRows::item(qsizetype row) const {

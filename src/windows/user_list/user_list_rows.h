@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
+#include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -24,7 +27,9 @@ struct UserListItem {
 // nothing per row.
 class UserListRows {
 public:
-    void append(int32_t id, QStringView name, QStringView description, QStringView tag);
+    // A lock's end is in ms since 1970 (UTC); 0 for a user who is not locked.
+    void append(int32_t id, QStringView name, QStringView description, QStringView tag,
+                bool disabled = false, int64_t lockedUntil = 0);
     // Gives back what growing left unused, once every row is in.
     void squeeze();
 
@@ -34,6 +39,9 @@ public:
     QStringView description(qsizetype row) const;
     const QString& tag(qsizetype row) const { return m_tags.at(m_rows.at(row).tag); }
     UserListItem item(qsizetype row) const;
+    bool disabled(qsizetype row) const { return m_rows.at(row).disabled; }
+    // When the lock failed password checks set ends, while the rows were read.
+    std::optional<QDateTime> lockedUntil(qsizetype row) const;
 
 private:
     struct Row {
@@ -42,12 +50,15 @@ private:
         int32_t nameLength;
         int32_t descriptionLength;
         uint16_t tag;  // index in m_tags
+        bool disabled;
+        bool locked;  // its end is in m_lockEnds
     };
     uint16_t tagIndex(QStringView tag);
 
     QList<Row> m_rows;
     QString m_text;
     QList<QString> m_tags;
+    QHash<int32_t, int64_t> m_lockEnds;  // by id: few users are locked at a time
 };
 
 }  // namespace orb
