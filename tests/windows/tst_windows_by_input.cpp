@@ -1033,18 +1033,29 @@ private slots:
     // words the store refuses with, and typing changes nothing. An ordinary user's properties
     // are open to the manager.
     void usersAboveTheOperatorAreNotOffered_data() {
+        QTest::addColumn<QByteArray>("language");
         QTest::addColumn<QString>("target");
-        QTest::addColumn<QString>("why");  // empty: offered
+        QTest::addColumn<QString>("why");  // empty: offered; one sentence, no ids
         QTest::newRow("the administrator")
-            << u"admin"_s << u"只有系统管理员本人可以更改系统管理员"_s;
+            << QByteArray("chs") << u"admin"_s << u"只有系统管理员本人可以更改系统管理员。"_s;
         QTest::newRow("an authorizer")
-            << u"carol"_s << u"操作员没有该用户拥有的全部用户权限，不能更改或删除该用户：'carol'"_s;
-        QTest::newRow("an ordinary user") << u"clerk"_s << QString();
+            << QByteArray("chs") << u"carol"_s
+            << u"操作员没有该用户拥有的全部用户权限，不能更改或删除该用户。"_s;
+        QTest::newRow("an authorizer, in English")
+            << QByteArray("en") << u"carol"_s
+            << u"The operator does not hold every permission over users that this user holds, "
+               u"so cannot change or delete the user."_s;
+        QTest::newRow("an authorizer, in Traditional Chinese")
+            << QByteArray("cht") << u"carol"_s
+            << u"操作員沒有該使用者擁有的全部使用者權限，不能變更或刪除該使用者。"_s;
+        QTest::newRow("an ordinary user") << QByteArray("chs") << u"clerk"_s << QString();
     }
 
     void usersAboveTheOperatorAreNotOffered() {
+        QFETCH(QByteArray, language);
         QFETCH(QString, target);
         QFETCH(QString, why);
+        useLanguage(language);
         const int32_t bob = addStoredUser(u"bob"_s);
         storeRights(*m_store, bob, 128);
         storeRights(*m_store, addStoredUser(u"carol"_s), 128 + 256);
@@ -1057,8 +1068,7 @@ private slots:
                                  static_cast<QWidget*>(dialog->optWarrant[0]),
                                  static_cast<QWidget*>(dialog->txtDescription)}) {
                 QCOMPARE(box->isEnabled(), why.isEmpty());
-                QVERIFY2(why.isEmpty() ? box->toolTip().isEmpty() : box->toolTip().startsWith(why),
-                         qPrintable(box->toolTip()));
+                QCOMPARE(box->toolTip(), why);
             }
             QCOMPARE(dialog->framLogin->toolTip(), dialog->txtPassword->toolTip());
             dialog->txtDescription->setFocus();

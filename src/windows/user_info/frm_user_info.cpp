@@ -200,8 +200,8 @@ void frmUserInfo::protectUser() {
         return;
     }
     // The service would refuse any change of this user: every box says so, in its words,
-    // before anything is typed.
-    const QString why = GetErrorText(rights.changeUserRefusal);
+    // before anything is typed. A tip is the sentence alone; names and ids are in the title.
+    const QString why = SplitErrorText(rights.changeUserRefusal).sentence;
     QList<QWidget*> boxes{txtDescription, chkForbidden, chkAcctWarrant, txtPassword};
     for (QRadioButton* option : optWarrant) {
         boxes.append(option);
