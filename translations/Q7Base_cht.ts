@@ -811,5 +811,29 @@
         <source>该用户因多次登录失败已被锁定，将于 %1 自动解锁；为其设置新密码，或在命令行执行 set-user --unlock，可立即解锁。</source>
         <translation>此使用者因多次登入失敗已被鎖定，將於 %1 自動解鎖；為其設定新密碼，或在命令列執行 set-user --unlock，可立即解鎖。</translation>
     </message>
+    <message>
+        <source>未登录到用户管理服务器，或者会话已结束，请重新登录</source>
+        <translation>未登入使用者管理伺服器，或者工作階段已結束，請重新登入</translation>
+    </message>
+    <message>
+        <source>无法连接用户管理服务器，或者服务器没有及时回答，请稍后再试</source>
+        <translation>無法連線使用者管理伺服器，或者伺服器沒有及時回應，請稍後再試</translation>
+    </message>
+    <message>
+        <source>用户管理服务器拒绝了请求</source>
+        <translation>使用者管理伺服器拒絕了要求</translation>
+    </message>
+    <message>
+        <source>无法使用用户管理服务器的设置</source>
+        <translation>無法使用使用者管理伺服器的設定</translation>
+    </message>
+    <message>
+        <source>用户名称或密码错误，未登录</source>
+        <translation>使用者名稱或密碼錯誤，未登入</translation>
+    </message>
+    <message>
+        <source>该用户使用动态密码锁或智能钥匙登录，目前不能以此方式登录用户管理服务器</source>
+        <translation>此使用者以動態密碼鎖或智慧鑰匙登入，目前不能以此方式登入使用者管理伺服器</translation>
+    </message>
 </context>
 </TS>

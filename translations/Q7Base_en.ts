@@ -811,5 +811,29 @@
         <source>该用户因多次登录失败已被锁定，将于 %1 自动解锁；为其设置新密码，或在命令行执行 set-user --unlock，可立即解锁。</source>
         <translation>This user is locked after repeated failed logins until %1. A new password, or set-user --unlock on the command line, ends the lock at once.</translation>
     </message>
+    <message>
+        <source>未登录到用户管理服务器，或者会话已结束，请重新登录</source>
+        <translation>Not logged in to the user management server, or the session has ended. Log in again</translation>
+    </message>
+    <message>
+        <source>无法连接用户管理服务器，或者服务器没有及时回答，请稍后再试</source>
+        <translation>The user management server cannot be reached or did not answer in time. Try again later</translation>
+    </message>
+    <message>
+        <source>用户管理服务器拒绝了请求</source>
+        <translation>The user management server refused the request</translation>
+    </message>
+    <message>
+        <source>无法使用用户管理服务器的设置</source>
+        <translation>The settings for the user management server cannot be used</translation>
+    </message>
+    <message>
+        <source>用户名称或密码错误，未登录</source>
+        <translation>The user name or the password is wrong; not logged in</translation>
+    </message>
+    <message>
+        <source>该用户使用动态密码锁或智能钥匙登录，目前不能以此方式登录用户管理服务器</source>
+        <translation>This user logs in with a dynamic password token or a smart key, which cannot be used to log in to the user management server yet</translation>
+    </message>
 </context>
 </TS>

@@ -20,6 +20,10 @@ inline constexpr int kServiceErrorLast = 3199;
 // The one the service raises when the user a change names no longer exists (another
 // workstation deleted it meanwhile): a window tells it in one sentence wherever it happens.
 inline constexpr int kUnknownUserError = 3116;
+// What happens on the way to a middle-tier server, above the store's own numbers.
+inline constexpr int kServerUnreachableError = 3150;  // not reached, or no answer in time
+inline constexpr int kNotSignedInError = 3151;        // no session, or it has ended
+inline constexpr int kServerRefusedError = 3152;      // refused the call for another reason
 
 // What NewUser and UpdateUser answer (a 16-bit Integer): Saved, or why nothing was saved.
 // A refusal changes nothing in the store.

@@ -14,6 +14,11 @@ const QList<OptionRow>& AllOptions() {
         {u"user"_s, u"ID"_s,
          u"the operator: an existing user who is not disabled, whose rights decide what may be "
          u"done (default 1, who may do everything)"_s},
+        {u"server"_s, u"HOST:PORT[,...]"_s,
+         u"reach the user store through the middle-tier server(s) at these addresses (TLS), or "
+         u"unix:PATH; sign in first with sign-in"_s},
+        {u"server-ca"_s, u"FILE"_s,
+         u"the CA certificate that signed the server's certificate (default: the system's)"_s},
         {u"lang"_s, u"chs|en|cht"_s,
          u"the language of the windows (default: the installation's)"_s},
         {u"help"_s, {}, u"show the help, of a command when one is given"_s},
@@ -62,7 +67,8 @@ const QList<OptionRow>& AllOptions() {
 }
 
 const QStringList& GlobalOptionNames() {
-    static const QStringList names{u"store"_s, u"user"_s, u"lang"_s, u"help"_s, u"version"_s};
+    static const QStringList names{u"store"_s, u"user"_s, u"server"_s, u"server-ca"_s,
+                                   u"lang"_s,  u"help"_s, u"version"_s};
     return names;
 }
 
@@ -147,6 +153,14 @@ const QList<CommandRow>& Commands() {
          u"print the stored form of the password on standard input"_s,
          Nothing,
          RunEncodePassword},
+        {u"sign-in"_s,
+         Name,
+         {},
+         u"sign in to the --server with the password on standard input; the session is kept in "
+         u"the runtime folder for the commands that follow"_s,
+         Nothing,
+         RunSignIn},
+        {u"sign-out"_s, None, {}, u"end the session at the --server"_s, Nothing, RunSignOut},
         {u"register"_s,
          None,
          {},

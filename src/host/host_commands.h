@@ -62,6 +62,8 @@ int RunCopyGrants(const HostOptions& options, CommandSession& session);
 int RunVerifyPassword(const HostOptions& options, CommandSession& session);
 int RunEncodePassword(const HostOptions& options, CommandSession& session);
 // registration_commands.cpp
+int RunSignIn(const HostOptions& options, CommandSession& session);
+int RunSignOut(const HostOptions& options, CommandSession& session);
 int RunRegister(const HostOptions& options, CommandSession& session);
 int RunUnregister(const HostOptions& options, CommandSession& session);
 

@@ -175,6 +175,21 @@ HostOptions readOptions(const QStringList& arguments) {
     options.store = parser.value(u"store"_s);
     if (parser.isSet(u"user"_s)) {
         options.userID = idValue(parser, u"user"_s);
+        options.userGiven = true;
+    }
+    options.server = parser.value(u"server"_s);
+    options.serverCA = parser.value(u"server-ca"_s);
+    if (!options.serverCA.isEmpty() && options.server.isEmpty()) {
+        throw UsageError{u"--server-ca goes with --server"_s};
+    }
+    if (!options.server.isEmpty() && !options.store.isEmpty()) {
+        throw UsageError{u"give --server or --store, not both: the server holds the store"_s};
+    }
+    if (!options.server.isEmpty() && options.userGiven) {
+        throw UsageError{
+            u"against a server the operator is the user signed in: run "
+            u"'orb-usermgr --server %1 sign-in NAME' instead of giving --user"_s.arg(
+                options.server)};
     }
     if (parser.isSet(u"lang"_s)) {
         options.language = oneOf(parser, u"lang"_s, {u"chs"_s, u"en"_s, u"cht"_s});

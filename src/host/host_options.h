@@ -13,9 +13,12 @@ namespace orb::host {
 struct HostOptions {
     QString store;  // empty: the embedded default store
     int32_t userID = 1;
-    QString language;       // empty: the installation's language
-    QString command;        // empty: open the user management window
-    QStringList arguments;  // the command's positional arguments
+    bool userGiven = false;  // --user was given
+    QString server;          // HOST:PORT[,HOST:PORT...] or unix:PATH: the services through it
+    QString serverCA;        // the CA that signed the server's certificate
+    QString language;        // empty: the installation's language
+    QString command;         // empty: open the user management window
+    QStringList arguments;   // the command's positional arguments
     bool json = false;
     std::optional<QString> description;
     std::optional<QString> login;  // password, token or smartkey

@@ -2,8 +2,14 @@
 // application does: creates cUserMgr by ProgID, sets the logged-in user, then opens the
 // window or runs one data operation.
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QTextStream>
 
@@ -13,11 +19,13 @@
 #include "component/registration/register_component.h"
 #include "host/command_table.h"
 #include "host/host_commands.h"
+#include "host/server_client.h"
 #include "host/window_commands.h"
 #include "i18n/language.h"
 #include "providers/help/register_help.h"
 #include "providers/register_providers.h"
 #include "providers/register_window_providers.h"
+#include "remote/remote_services.h"
 #include "store/register_store.h"
 #include "sys/product_path.h"
 #include "windows/common/qt_translations.h"
@@ -32,10 +40,30 @@ bool hasDisplay() {
 }
 
 // cUserMgr itself is not among them: it is created by ProgID from its registration, as a
-// business application creates it.
-void registerComponents(const QString& store) {
+// business application creates it. With --server the services are the server's, for the
+// user signed in there.
+void registerComponents(orb::host::HostOptions& options) {
     orb::RegisterProviders();
-    orb::store::RegisterStoreServices(store);
+    if (const auto server = orb::host::ConnectToServer(options)) {
+        orb::remote::RegisterRemoteServices(server);
+        if (server->session()) {
+            options.userID = server->session()->userId;
+        }
+        return;
+    }
+    orb::store::RegisterStoreServices(options.store);
+}
+
+// `orb-usermgr serve ...` is the server program, next to this one.
+[[noreturn]] void runServer(char* argv[]) {
+    const QByteArray self = QFile::encodeName(QFileInfo(u"/proc/self/exe"_s).canonicalFilePath());
+    const QByteArray server = QFile::encodeName(QFileInfo(QFile::decodeName(self)).absolutePath() +
+                                                u"/orb-usermgr-server"_s);
+    argv[0] = const_cast<char*>(server.constData());
+    ::execv(server.constData(), argv);
+    std::fprintf(stderr, "orb-usermgr: cannot run %s: %s\n", server.constData(),
+                 std::strerror(errno));
+    std::exit(orb::host::kExitRefused);
 }
 
 // The thread's component state holds objects that must go before the application does.
@@ -54,7 +82,7 @@ bool componentAvailable(QTextStream& err) {
     return false;
 }
 
-int runWithWindows(int argc, char* argv[], const orb::host::HostOptions& options) {
+int runWithWindows(int argc, char* argv[], orb::host::HostOptions options) {
     QTextStream out(stdout);
     QTextStream err(stderr);
     if (!hasDisplay()) {
@@ -67,7 +95,7 @@ int runWithWindows(int argc, char* argv[], const orb::host::HostOptions& options
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"orb-usermgr"_s);
-    registerComponents(options.store);
+    registerComponents(options);
     orb::RegisterWindowProviders();
     orb::RegisterHelpProvider();
     orb::InstallQtTranslations();
@@ -87,7 +115,7 @@ int runWithWindows(int argc, char* argv[], const orb::host::HostOptions& options
     return status;
 }
 
-int runCommand(int argc, char* argv[], const orb::host::HostOptions& options) {
+int runCommand(int argc, char* argv[], orb::host::HostOptions options) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"orb-usermgr"_s);
     QTextStream out(stdout);
@@ -98,7 +126,7 @@ int runCommand(int argc, char* argv[], const orb::host::HostOptions& options) {
         if (command->needs != CommandNeeds::Nothing && !componentAvailable(err)) {
             return orb::host::kExitRefused;
         }
-        registerComponents(options.store);
+        registerComponents(options);
     }
     QFile in;
     in.open(stdin, QIODevice::ReadOnly);
@@ -110,6 +138,9 @@ int runCommand(int argc, char* argv[], const orb::host::HostOptions& options) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    if (argc > 1 && std::strcmp(argv[1], "serve") == 0) {
+        runServer(argv + 1);
+    }
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList arguments;

@@ -24,12 +24,16 @@ QString& sourceSlot() {
     return source;
 }
 
+thread_local QString auditHost;
+
 }  // namespace
 
 void SetAuditSource(const QString& source) {
     const std::lock_guard lock(sourceMutex);
     sourceSlot() = source;
 }
+
+void SetAuditHost(const QString& host) { auditHost = host; }
 
 QString AuditSource() {
     const std::lock_guard lock(sourceMutex);
@@ -52,8 +56,16 @@ void WriteAuditRecord(Connection& connection, int64_t operatorId, const AuditEnt
         QString::fromUtf8(QJsonDocument(entry.details).toJson(QJsonDocument::Compact));
     connection.execute(
         sql::WithStoreClock(sql::kInsertAudit, connection.engine(), sql::Clock::Text),
-        {operatorId, operatorName, QSysInfo::machineHostName(), AuditSource(), entry.action,
-         entry.userId, entry.userName, details});
+        {operatorId, operatorName, auditHost.isEmpty() ? QSysInfo::machineHostName() : auditHost,
+         AuditSource(), entry.action, entry.userId, entry.userName, details});
+}
+
+void RecordSessionEvent(const QString& location, int64_t userId, const QString& userName,
+                        const QString& action, const QJsonObject& details) {
+    const auto connection = OpenConnection(location, {.create = false});
+    Transaction transaction(*connection, TransactionKind::Write);
+    WriteAuditRecord(*connection, userId, {action, userId, userName, details});
+    transaction.commit();
 }
 
 void RecordStoreAction(const QString& location, int64_t operatorId, const QString& action,

@@ -17,6 +17,11 @@ namespace orb::store {
 void SetAuditSource(const QString& source);
 QString AuditSource();
 
+// The machine a change comes from as the audit trail names it: this machine's name, unless a
+// server names, for the calls its thread serves, the workstation's address as it sees it
+// (never a name the workstation reports). Empty: this machine again.
+void SetAuditHost(const QString& host);
+
 // One change, as the service records it.
 struct AuditEntry {
     QString action;  // add-user, change-user, disable-user, enable-user, delete-user, save-grant
@@ -29,6 +34,11 @@ struct AuditEntry {
 // committed or rolled back together. The operator is the user who made the change (0: none,
 // as for a login), named as the store holds the name now; the time is the store's own, in UTC.
 void WriteAuditRecord(Connection& connection, int64_t operatorId, const AuditEntry& entry);
+
+// Records a sign-in, a sign-out or a refused sign-in at a server (the user, or 0 when nobody
+// was signed in), in a transaction of its own on the store at `location`.
+void RecordSessionEvent(const QString& location, int64_t userId, const QString& userName,
+                        const QString& action, const QJsonObject& details);
 
 // Records an action on the store as a whole (a backup, a copy), which names no user, in a
 // transaction of its own on the store at `location`.

@@ -1,0 +1,211 @@
+#include "remote/remote_services.h"
+
+#include "automation/object_factory.h"
+#include "component/prog_ids.h"
+#include "orb_usermgr.grpc.pb.h"
+#include "wire/wire_errors.h"
+#include "wire/wire_values.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orb::remote {
+
+namespace {
+
+namespace v1 = ::orb::usermgr::v1;
+
+// A call answers within this, or is given up; a list may take as long as a million rows do.
+constexpr std::chrono::seconds kCallDeadline{30};
+constexpr std::chrono::seconds kListDeadline{600};
+
+class Caller {
+public:
+    explicit Caller(ServerConnectionPtr connection) : m_connection(std::move(connection)) {}
+
+    template <class Request, class Reply, class Method>
+    Reply unary(Method method, const Request& request) const {
+        const auto context = m_connection->context(kCallDeadline);
+        Reply reply;
+        check(method(context.get(), request, &reply));
+        return reply;
+    }
+
+    template <class Request, class Method>
+    Variant answer(Method method, const Request& request) const {
+        return wire::FromWire(unary<Request, v1::Answer>(method, request).value());
+    }
+
+    // The rows of a streamed list, read as the caller moves through them.
+    template <class Request, class Method>
+    RecordsetPtr rows(Method method, const Request& request) const {
+        struct Stream {
+            std::unique_ptr<grpc::ClientContext> context;
+            std::unique_ptr<grpc::ClientReader<v1::RowChunk>> reader;
+        };
+        auto stream = std::make_shared<Stream>();
+        stream->context = m_connection->context(kListDeadline);
+        stream->reader = method(stream->context.get(), request);
+        const ServerConnectionPtr connection = m_connection;
+        return wire::ReceiveRows([stream, connection](v1::RowChunk& chunk) {
+            if (stream->reader && stream->reader->Read(&chunk)) {
+                return true;
+            }
+            if (stream->reader) {
+                const grpc::Status status = stream->reader->Finish();
+                stream->reader.reset();
+                if (!status.ok()) {
+                    throw wire::FromStatus(status, connection->servers());
+                }
+            }
+            return false;
+        });
+    }
+
+    void check(const grpc::Status& status) const {
+        if (!status.ok()) {
+            throw wire::FromStatus(status, m_connection->servers());
+        }
+    }
+
+private:
+    ServerConnectionPtr m_connection;
+};
+
+class RemoteUserService : public UserService {
+public:
+    explicit RemoteUserService(ServerConnectionPtr connection)
+        : m_caller(connection), m_stub(v1::Users::NewStub(connection->channel())) {}
+
+    void BindOperator(int32_t) override {}
+
+    RecordsetPtr GetUsers(int32_t& lUserID, QString& strUserName) override {
+        v1::UserRef request;
+        request.set_user_id(lUserID);
+        request.set_user_name(strUserName.toStdString());
+        return m_caller.rows(
+            [this](grpc::ClientContext* c, const v1::UserRef& r) { return m_stub->GetUsers(c, r); },
+            request);
+    }
+    RecordsetPtr GetUsers(int32_t& lUserID) override {
+        QString noName;
+        return GetUsers(lUserID, noName);
+    }
+    RecordsetPtr GetUserPurview(int32_t& lUserID, int32_t& lObjectID) override {
+        v1::GrantRef request;
+        request.set_user_id(lUserID);
+        request.set_object_id(lObjectID);
+        return m_caller.rows(
+            [this](grpc::ClientContext* c, const v1::GrantRef& r) {
+                return m_stub->GetUserPurview(c, r);
+            },
+            request);
+    }
+    Variant DeleteUser(int32_t& lUserID) override {
+        v1::UserRef request;
+        request.set_user_id(lUserID);
+        return m_caller.answer(
+            [this](auto* c, const auto& r, auto* a) { return m_stub->DeleteUser(c, r, a); },
+            request);
+    }
+    Variant NewUser(NamedValuesPtr& oUserInfo) override {
+        return m_caller.answer(
+            [this](auto* c, const auto& r, auto* a) { return m_stub->NewUser(c, r, a); },
+            form(oUserInfo));
+    }
+    Variant UpdateUser(NamedValuesPtr& oUserInfo) override {
+        return m_caller.answer(
+            [this](auto* c, const auto& r, auto* a) { return m_stub->UpdateUser(c, r, a); },
+            form(oUserInfo));
+    }
+    Variant UpdateDB() override {
+        return m_caller.answer(
+            [this](auto* c, const auto& r, auto* a) { return m_stub->UpdateDB(c, r, a); },
+            v1::Empty());
+    }
+    Variant chkUserName(QString& strUserName) override {
+        v1::UserRef request;
+        request.set_user_name(strUserName.toStdString());
+        return m_caller.answer(
+            [this](auto* c, const auto& r, auto* a) { return m_stub->ChkUserName(c, r, a); },
+            request);
+    }
+    Variant SaveUserPurview(NamedValuesPtr& oPurview) override {
+        return m_caller.answer(
+            [this](auto* c, const auto& r, auto* a) { return m_stub->SaveUserPurview(c, r, a); },
+            form(oPurview));
+    }
+    Variant VerifyPassword(QString& strUserName, QString& strStoredForm) override {
+        return m_caller.answer(
+            [this](auto* c, const auto& r, auto* a) { return m_stub->VerifyPassword(c, r, a); },
+            passwordCheck(strUserName, strStoredForm));
+    }
+    Variant CheckPassword(QString& strUserName, QString& strStoredForm) override {
+        return m_caller.answer(
+            [this](auto* c, const auto& r, auto* a) { return m_stub->CheckPassword(c, r, a); },
+            passwordCheck(strUserName, strStoredForm));
+    }
+    RecordsetPtr GetOperatorRights(int32_t& lUserID) override {
+        v1::UserRef request;
+        request.set_user_id(lUserID);
+        return m_caller.rows(
+            [this](grpc::ClientContext* c, const v1::UserRef& r) {
+                return m_stub->GetOperatorRights(c, r);
+            },
+            request);
+    }
+
+private:
+    static v1::NamedValues form(const NamedValuesPtr& values) {
+        v1::NamedValues sent;
+        if (values) {
+            wire::ToWire(*values, &sent);
+        }
+        return sent;
+    }
+    static v1::PasswordCheckRequest passwordCheck(const QString& name, const QString& storedForm) {
+        v1::PasswordCheckRequest request;
+        request.set_user_name(name.toStdString());
+        request.set_stored_form(storedForm.toStdString());
+        return request;
+    }
+
+    Caller m_caller;
+    std::unique_ptr<v1::Users::Stub> m_stub;
+};
+
+class RemoteObjectService : public ObjectService {
+public:
+    explicit RemoteObjectService(ServerConnectionPtr connection)
+        : m_caller(connection), m_stub(v1::Objects::NewStub(connection->channel())) {}
+
+    RecordsetPtr GetObjects() override {
+        return m_caller.rows(
+            [this](grpc::ClientContext* c, const v1::Empty& r) { return m_stub->GetObjects(c, r); },
+            v1::Empty());
+    }
+    RecordsetPtr GetPurviews(int32_t lObjectID) override {
+        v1::ObjectRef request;
+        request.set_object_id(lObjectID);
+        return m_caller.rows(
+            [this](grpc::ClientContext* c, const v1::ObjectRef& r) {
+                return m_stub->GetPurviews(c, r);
+            },
+            request);
+    }
+
+private:
+    Caller m_caller;
+    std::unique_ptr<v1::Objects::Stub> m_stub;
+};
+
+}  // namespace
+
+void RegisterRemoteServices(const ServerConnectionPtr& connection) {
+    ObjectFactoryRegistry::registerFactory(
+        progid::UserService, [connection] { return std::make_shared<RemoteUserService>(connection); });
+    ObjectFactoryRegistry::registerFactory(progid::ObjectService, [connection] {
+        return std::make_shared<RemoteObjectService>(connection);
+    });
+}
+
+}  // namespace orb::remote

@@ -1,0 +1,130 @@
+#include "remote/server_connection.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+
+#include "automation/runtime_error.h"
+#include "component/service_contract.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orb::remote {
+
+namespace {
+
+[[noreturn]] void cannotUse(const QString& what) {
+    throw AutomationError(kServerUnreachableError,
+                          u"无法使用用户管理服务器的设置"_s + u"："_s + what, u"VTSUsrMgr"_s);
+}
+
+// gRPC's name of the servers: one unix socket, or addresses among which calls are spread.
+std::string target(const QString& servers) {
+    if (servers.startsWith(u"unix:"_s)) {
+        return servers.toStdString();
+    }
+    const QStringList all = servers.split(u',', Qt::SkipEmptyParts);
+    if (all.size() == 1) {
+        return (u"dns:///"_s + all.first()).toStdString();
+    }
+    return (u"ipv4:"_s + all.join(u',')).toStdString();
+}
+
+std::shared_ptr<grpc::ChannelCredentials> credentials(const QString& servers,
+                                                      const QString& caFile) {
+    if (servers.startsWith(u"unix:"_s)) {
+        return grpc::InsecureChannelCredentials();
+    }
+    grpc::SslCredentialsOptions tls;
+    if (!caFile.isEmpty()) {
+        QFile ca(caFile);
+        if (!ca.open(QIODevice::ReadOnly)) {
+            cannotUse(u"%1 (%2)"_s.arg(caFile, ca.errorString()));
+        }
+        tls.pem_root_certs = ca.readAll().toStdString();
+    }
+    return grpc::SslCredentials(tls);
+}
+
+}  // namespace
+
+ServerConnection::ServerConnection(QString servers, const QString& caFile)
+    : m_servers(std::move(servers)) {
+    grpc::ChannelArguments arguments;
+    arguments.SetLoadBalancingPolicyName("round_robin");
+    arguments.SetMaxReceiveMessageSize(4 * 1024 * 1024);
+    arguments.SetInt(GRPC_ARG_KEEPALIVE_TIME_MS, 60 * 1000);
+    m_channel = grpc::CreateCustomChannel(target(m_servers), credentials(m_servers, caFile),
+                                          arguments);
+    m_session = readSession();
+}
+
+QString ServerConnection::sessionFile() const {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty()) {
+        cannotUse(u"no runtime folder (XDG_RUNTIME_DIR) to keep the session in"_s);
+    }
+    folder += u"/orb-usermgr"_s;
+    ::mkdir(QFile::encodeName(folder).constData(), S_IRWXU);
+    const QByteArray key =
+        QCryptographicHash::hash(m_servers.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
+    return folder + u"/session-"_s + QString::fromLatin1(key);
+}
+
+std::optional<ServerSession> ServerConnection::readSession() const {
+    QFile file(sessionFile());
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    const QJsonObject kept = QJsonDocument::fromJson(file.read(64 * 1024)).object();
+    if (kept.value(u"servers"_s).toString() != m_servers || kept.value(u"token"_s).toString().isEmpty()) {
+        return std::nullopt;
+    }
+    return ServerSession{kept.value(u"token"_s).toString(),
+                         int32_t(kept.value(u"userId"_s).toInteger()),
+                         kept.value(u"userName"_s).toString()};
+}
+
+void ServerConnection::keepSession(const ServerSession& session) {
+    const QString path = sessionFile();
+    const QByteArray text = QJsonDocument(QJsonObject{{u"servers"_s, m_servers},
+                                                      {u"token"_s, session.token},
+                                                      {u"userId"_s, session.userId},
+                                                      {u"userName"_s, session.userName}})
+                                .toJson(QJsonDocument::Compact);
+    // Written to a new private file, then put in place: never readable by anybody else.
+    const QByteArray part = QFile::encodeName(path + u".part"_s);
+    ::unlink(part.constData());
+    const int fd = ::open(part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          S_IRUSR | S_IWUSR);
+    if (fd < 0 || ::write(fd, text.constData(), size_t(text.size())) != text.size() ||
+        ::close(fd) != 0 || ::rename(part.constData(), QFile::encodeName(path).constData()) != 0) {
+        cannotUse(u"%1 (%2)"_s.arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    m_session = session;
+}
+
+void ServerConnection::forgetSession() {
+    QFile::remove(sessionFile());
+    m_session.reset();
+}
+
+std::unique_ptr<grpc::ClientContext> ServerConnection::context(std::chrono::seconds deadline) const {
+    auto context = std::make_unique<grpc::ClientContext>();
+    context->set_deadline(std::chrono::system_clock::now() + deadline);
+    if (m_session) {
+        context->AddMetadata("authorization", "Bearer " + m_session->token.toStdString());
+    }
+    return context;
+}
+
+}  // namespace orb::remote

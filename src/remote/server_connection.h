@@ -1,0 +1,50 @@
+#pragma once
+
+// The way from a workstation to a middle-tier server: the channel (TLS, or plain text on a
+// unix socket) and the session the operator signed in with, kept between commands in a file
+// of the user's own runtime folder, as kinit keeps a ticket.
+
+#include <memory>
+#include <optional>
+
+#include <grpcpp/grpcpp.h>
+
+#include <QString>
+
+namespace orb::remote {
+
+struct ServerSession {
+    QString token;
+    int32_t userId = 0;
+    QString userName;
+};
+
+class ServerConnection {
+public:
+    // servers: "HOST:PORT[,HOST:PORT...]" or "unix:PATH"; caFile: the CA that signed the
+    // server's certificate (empty: the system's CAs).
+    ServerConnection(QString servers, const QString& caFile);
+
+    const QString& servers() const { return m_servers; }
+    const std::shared_ptr<grpc::Channel>& channel() const { return m_channel; }
+
+    // The session kept for these servers, if any, as read when the connection was made.
+    const std::optional<ServerSession>& session() const { return m_session; }
+    void keepSession(const ServerSession& session);
+    void forgetSession();
+
+    // A context for one call: its deadline, and the session's token when there is one.
+    std::unique_ptr<grpc::ClientContext> context(std::chrono::seconds deadline) const;
+
+private:
+    QString sessionFile() const;
+    std::optional<ServerSession> readSession() const;
+
+    QString m_servers;
+    std::shared_ptr<grpc::Channel> m_channel;
+    std::optional<ServerSession> m_session;
+};
+
+using ServerConnectionPtr = std::shared_ptr<ServerConnection>;
+
+}  // namespace orb::remote

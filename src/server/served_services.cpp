@@ -1,0 +1,327 @@
+#include "server/served_services.h"
+
+#include <cstdio>
+#include <functional>
+
+#include <QJsonObject>
+
+#include "automation/object_factory.h"
+#include "component/operator_rights.h"
+#include "component/prog_ids.h"
+#include "store/audit_trail.h"
+#include "text/password_encoding.h"
+#include "text/space_trim.h"
+#include "wire/wire_errors.h"
+#include "wire/wire_values.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace orb::server {
+
+namespace {
+
+// Rows go out in parts of this many: few messages, each far below the size limit.
+constexpr int kRowsPerChunk = 256;
+
+const QStringList kUserColumns{
+    u"FUserID"_s,    u"FName"_s,      u"FType"_s,          u"FDescription"_s,     u"FPassword"_s,
+    u"FForbidden"_s, u"FSafeMode"_s,  u"FAcctAuth"_s,      u"FCreator"_s,         u"FcreateTime"_s,
+    u"FLastUpdatedUser"_s, u"FLastUpdatedTime"_s, u"FVersion"_s, u"FLockedUntil"_s};
+const QStringList kGrantColumns{u"FUserID"_s,  u"FObjectID"_s,  u"FAccessMask"_s,
+                                u"FAcctID"_s,  u"FAcctAuth"_s,  u"FVersion"_s};
+const QStringList kRightsColumns{u"FActingRefusal"_s,    u"FManageUsers"_s,
+                                 u"FManageRefusal"_s,    u"FAuthorizeUsers"_s,
+                                 u"FAuthorizeRefusal"_s, u"FChangesUserRights"_s,
+                                 u"FChangeUser"_s,       u"FChangeUserRefusal"_s};
+const QStringList kObjectColumns{u"FName"_s, u"FObjectID"_s};
+const QStringList kPurviewColumns{u"FName"_s, u"FObjectID"_s, u"FPurviewID"_s,
+                                  u"FParentPurviewID"_s, u"FAccessMask"_s};
+
+// Each thread of the server keeps its own service objects, each with its connections: a call
+// is served on one thread from start to end, cursors included.
+UserServicePtr threadUsers() {
+    thread_local UserServicePtr users = CreateObjectAs<UserService>(progid::UserService);
+    return users;
+}
+
+ObjectServicePtr threadObjects() {
+    thread_local ObjectServicePtr objects = CreateObjectAs<ObjectService>(progid::ObjectService);
+    return objects;
+}
+
+// The workstation's address as the server sees it, without the port: "ipv4:127.0.0.1".
+QString peerAddress(const grpc::ServerContext& context) {
+    QString peer = QString::fromStdString(context.peer());
+    if (peer.startsWith(u"ipv4:"_s) || peer.startsWith(u"ipv6:"_s)) {
+        peer = peer.left(peer.lastIndexOf(u':'));
+    }
+    return peer;
+}
+
+QString bearerToken(const grpc::ServerContext& context) {
+    const auto& metadata = context.client_metadata();
+    const auto found = metadata.find("authorization");
+    if (found == metadata.end()) {
+        return {};
+    }
+    const QString value =
+        QString::fromUtf8(found->second.data(), qsizetype(found->second.size()));
+    return value.startsWith(u"Bearer "_s) ? value.mid(7) : QString();
+}
+
+void logRefusal(const char* method, const QString& peer, const QString& why) {
+    std::fprintf(stderr, "orb-usermgr-server: refused %s from %s: %s\n", method,
+                 qPrintable(peer), qPrintable(why));
+}
+
+grpc::Status refused(const char* method, const QString& peer, const AutomationError& error) {
+    logRefusal(method, peer, error.description());
+    return wire::ToStatus(error);
+}
+
+// Whether the user may still use the server: he can act and holds a right over users. The
+// rights are the service's answer, decided by the rules every change is checked by.
+QString sessionRefusal(int32_t userId) {
+    const UserServicePtr users = threadUsers();
+    users->BindOperator(userId);
+    int32_t nobody = 0;
+    const OperatorRights rights = ReadOperatorRights(users->GetOperatorRights(nobody));
+    if (!rights.mayAct()) {
+        return rights.actingRefusal;
+    }
+    if (!rights.manageUsers && !rights.authorizeUsers) {
+        return rights.manageRefusal;
+    }
+    return {};
+}
+
+// Serves one call for the session's operator: unauthenticated without a live session, and the
+// session ends at once when its user can no longer use the server.
+grpc::Status forSession(ServerState& state, grpc::ServerContext& context, const char* method,
+                        const std::function<void(const SignedIn&)>& body) {
+    const QString peer = peerAddress(context);
+    store::SetAuditHost(peer);
+    const QString token = bearerToken(context);
+    const std::optional<SignedIn> who = token.isEmpty() ? std::nullopt : state.sessions.find(token);
+    if (!who) {
+        logRefusal(method, peer, u"no live session"_s);
+        return {grpc::StatusCode::UNAUTHENTICATED, "not signed in, or the session has ended"};
+    }
+    try {
+        if (const QString why = sessionRefusal(who->userId); !why.isEmpty()) {
+            state.sessions.end(token);
+            logRefusal(method, peer, u"session of '%1' ended: %2"_s.arg(who->userName, why));
+            return {grpc::StatusCode::UNAUTHENTICATED,
+                    "the session has ended: its user can no longer manage users"};
+        }
+        threadUsers()->BindOperator(who->userId);
+        body(*who);
+        return grpc::Status::OK;
+    } catch (const AutomationError& error) {
+        return refused(method, peer, error);
+    } catch (const std::exception& error) {
+        logRefusal(method, peer, QString::fromLocal8Bit(error.what()));
+        return {grpc::StatusCode::INTERNAL, error.what()};
+    }
+}
+
+void answer(const Variant& value, v1::Answer* reply) { wire::ToWire(value, reply->mutable_value()); }
+
+void stream(const RecordsetPtr& rows, const QStringList& columns,
+            grpc::ServerWriter<v1::RowChunk>* writer) {
+    if (!rows) {
+        return;
+    }
+    wire::SendRows(*rows, columns, kRowsPerChunk,
+                   [writer](const v1::RowChunk& chunk) { return writer->Write(chunk); });
+}
+
+QString text(const std::string& value) { return QString::fromStdString(value); }
+
+}  // namespace
+
+grpc::Status SessionService::SignIn(grpc::ServerContext* context,
+                                    const v1::SignInRequest* request, v1::SignInReply* reply) {
+    const QString peer = peerAddress(*context);
+    store::SetAuditHost(peer);
+    QString name = text(request->name());
+    try {
+        const UserServicePtr users = threadUsers();
+        users->BindOperator(0);
+        QString storedForm = EncodePassword(TrimSpaces(text(request->password())));
+        const auto check = static_cast<PasswordCheck>(CInt(users->CheckPassword(name, storedForm)));
+        int32_t userId = 0;
+        if (check == PasswordCheck::Matches) {
+            int32_t byName = 0;
+            const RecordsetPtr user = users->GetUsers(byName, name);
+            userId = user && !user->isEOF() ? CLng(user->fields(u"FUserID"_s)) : 0;
+        }
+        QString refusal;
+        switch (check) {
+            case PasswordCheck::Matches:
+                refusal = userId == 0 ? u"用户名称或密码错误，未登录"_s : sessionRefusal(userId);
+                break;
+            case PasswordCheck::NotPasswordLogin:
+                refusal = u"该用户使用动态密码锁或智能钥匙登录，目前不能以此方式登录用户管理服务器"_s;
+                break;
+            default:
+                // The same words whatever was wrong, as login programs say it.
+                refusal = u"用户名称或密码错误，未登录"_s;
+                break;
+        }
+        if (!refusal.isEmpty()) {
+            store::RecordSessionEvent(m_state.storeLocation, userId, name, u"sign-in-refused"_s,
+                                      {{u"peer"_s, peer}});
+            return refused("SignIn", peer,
+                           AutomationError(kNotSignedInError, refusal, u"VTSUsrMgr"_s));
+        }
+        const QString token = m_state.sessions.begin({userId, name, peer});
+        store::RecordSessionEvent(m_state.storeLocation, userId, name, u"sign-in"_s,
+                                  {{u"peer"_s, peer}});
+        reply->set_token(token.toStdString());
+        reply->set_user_id(userId);
+        reply->set_user_name(name.toStdString());
+        reply->set_idle_timeout_s(m_state.sessions.idleTimeout().count());
+        return grpc::Status::OK;
+    } catch (const AutomationError& error) {
+        return refused("SignIn", peer, error);
+    }
+}
+
+grpc::Status SessionService::SignOut(grpc::ServerContext* context, const v1::Empty*, v1::Empty*) {
+    const QString peer = peerAddress(*context);
+    store::SetAuditHost(peer);
+    const QString token = bearerToken(*context);
+    const std::optional<SignedIn> who = token.isEmpty() ? std::nullopt : m_state.sessions.find(token);
+    if (!who || !m_state.sessions.end(token)) {
+        logRefusal("SignOut", peer, u"no live session"_s);
+        return {grpc::StatusCode::UNAUTHENTICATED, "not signed in, or the session has ended"};
+    }
+    try {
+        store::RecordSessionEvent(m_state.storeLocation, who->userId, who->userName,
+                                  u"sign-out"_s, {{u"peer"_s, peer}});
+    } catch (const AutomationError& error) {
+        return refused("SignOut", peer, error);
+    }
+    return grpc::Status::OK;
+}
+
+grpc::Status SessionService::WhoAmI(grpc::ServerContext* context, const v1::Empty*,
+                                    v1::SignInReply* reply) {
+    return forSession(m_state, *context, "WhoAmI", [&](const SignedIn& who) {
+        reply->set_user_id(who.userId);
+        reply->set_user_name(who.userName.toStdString());
+        reply->set_idle_timeout_s(m_state.sessions.idleTimeout().count());
+    });
+}
+
+grpc::Status UsersService::GetUsers(grpc::ServerContext* context, const v1::UserRef* request,
+                                    grpc::ServerWriter<v1::RowChunk>* writer) {
+    return forSession(m_state, *context, "GetUsers", [&](const SignedIn&) {
+        int32_t id = request->user_id();
+        QString name = text(request->user_name());
+        stream(threadUsers()->GetUsers(id, name), kUserColumns, writer);
+    });
+}
+
+grpc::Status UsersService::GetUserPurview(grpc::ServerContext* context,
+                                          const v1::GrantRef* request,
+                                          grpc::ServerWriter<v1::RowChunk>* writer) {
+    return forSession(m_state, *context, "GetUserPurview", [&](const SignedIn&) {
+        int32_t user = request->user_id();
+        int32_t object = request->object_id();
+        stream(threadUsers()->GetUserPurview(user, object), kGrantColumns, writer);
+    });
+}
+
+grpc::Status UsersService::DeleteUser(grpc::ServerContext* context, const v1::UserRef* request,
+                                      v1::Answer* reply) {
+    return forSession(m_state, *context, "DeleteUser", [&](const SignedIn&) {
+        int32_t id = request->user_id();
+        answer(threadUsers()->DeleteUser(id), reply);
+    });
+}
+
+grpc::Status UsersService::NewUser(grpc::ServerContext* context, const v1::NamedValues* request,
+                                   v1::Answer* reply) {
+    return forSession(m_state, *context, "NewUser", [&](const SignedIn&) {
+        NamedValuesPtr values = wire::FromWire(*request);
+        answer(threadUsers()->NewUser(values), reply);
+    });
+}
+
+grpc::Status UsersService::UpdateUser(grpc::ServerContext* context,
+                                      const v1::NamedValues* request, v1::Answer* reply) {
+    return forSession(m_state, *context, "UpdateUser", [&](const SignedIn&) {
+        NamedValuesPtr values = wire::FromWire(*request);
+        answer(threadUsers()->UpdateUser(values), reply);
+    });
+}
+
+grpc::Status UsersService::UpdateDB(grpc::ServerContext* context, const v1::Empty*,
+                                    v1::Answer* reply) {
+    return forSession(m_state, *context, "UpdateDB",
+                      [&](const SignedIn&) { answer(threadUsers()->UpdateDB(), reply); });
+}
+
+grpc::Status UsersService::ChkUserName(grpc::ServerContext* context, const v1::UserRef* request,
+                                       v1::Answer* reply) {
+    return forSession(m_state, *context, "ChkUserName", [&](const SignedIn&) {
+        QString name = text(request->user_name());
+        answer(threadUsers()->chkUserName(name), reply);
+    });
+}
+
+grpc::Status UsersService::SaveUserPurview(grpc::ServerContext* context,
+                                           const v1::NamedValues* request, v1::Answer* reply) {
+    return forSession(m_state, *context, "SaveUserPurview", [&](const SignedIn&) {
+        NamedValuesPtr values = wire::FromWire(*request);
+        answer(threadUsers()->SaveUserPurview(values), reply);
+    });
+}
+
+grpc::Status UsersService::VerifyPassword(grpc::ServerContext* context,
+                                          const v1::PasswordCheckRequest* request,
+                                          v1::Answer* reply) {
+    return forSession(m_state, *context, "VerifyPassword", [&](const SignedIn&) {
+        QString name = text(request->user_name());
+        QString storedForm = text(request->stored_form());
+        answer(threadUsers()->VerifyPassword(name, storedForm), reply);
+    });
+}
+
+grpc::Status UsersService::CheckPassword(grpc::ServerContext* context,
+                                         const v1::PasswordCheckRequest* request,
+                                         v1::Answer* reply) {
+    return forSession(m_state, *context, "CheckPassword", [&](const SignedIn&) {
+        QString name = text(request->user_name());
+        QString storedForm = text(request->stored_form());
+        answer(threadUsers()->CheckPassword(name, storedForm), reply);
+    });
+}
+
+grpc::Status UsersService::GetOperatorRights(grpc::ServerContext* context,
+                                             const v1::UserRef* request,
+                                             grpc::ServerWriter<v1::RowChunk>* writer) {
+    return forSession(m_state, *context, "GetOperatorRights", [&](const SignedIn&) {
+        int32_t id = request->user_id();
+        stream(threadUsers()->GetOperatorRights(id), kRightsColumns, writer);
+    });
+}
+
+grpc::Status ObjectsService::GetObjects(grpc::ServerContext* context, const v1::Empty*,
+                                        grpc::ServerWriter<v1::RowChunk>* writer) {
+    return forSession(m_state, *context, "GetObjects", [&](const SignedIn&) {
+        stream(threadObjects()->GetObjects(), kObjectColumns, writer);
+    });
+}
+
+grpc::Status ObjectsService::GetPurviews(grpc::ServerContext* context,
+                                         const v1::ObjectRef* request,
+                                         grpc::ServerWriter<v1::RowChunk>* writer) {
+    return forSession(m_state, *context, "GetPurviews", [&](const SignedIn&) {
+        stream(threadObjects()->GetPurviews(request->object_id()), kPurviewColumns, writer);
+    });
+}
+
+}  // namespace orb::server

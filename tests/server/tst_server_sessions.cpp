@@ -1,0 +1,349 @@
+// orb-usermgr serve as an organisation runs it, with workstations that sign in: each run is a
+// real process, the server on a unix socket or on loopback with TLS and certificates made here.
+
+#include <sys/stat.h>
+
+#include <memory>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include "../support/host_run.h"
+#include "store_test_support.h"
+
+using namespace Qt::Literals::StringLiterals;
+using orb::test::HostRun;
+using orb::test::TemporaryStore;
+
+namespace {
+
+const QString kProgram = QStringLiteral(ORB_USERMGR_PATH);
+
+// A CA and a server certificate for 127.0.0.1 it signed, and another CA that signed nothing.
+bool makeCertificates(const QString& folder) {
+    const auto openssl = [&](const QStringList& arguments) {
+        QProcess process;
+        process.setWorkingDirectory(folder);
+        process.start(u"openssl"_s, arguments);
+        return process.waitForFinished(30000) && process.exitCode() == 0;
+    };
+    QFile extensions(folder + u"/ext.cnf"_s);
+    if (!extensions.open(QIODevice::WriteOnly) ||
+        extensions.write("subjectAltName=IP:127.0.0.1,DNS:localhost\n") < 0) {
+        return false;
+    }
+    extensions.close();
+    const QStringList key{u"-newkey"_s, u"ec"_s, u"-pkeyopt"_s, u"ec_paramgen_curve:prime256v1"_s,
+                          u"-nodes"_s};
+    return openssl(QStringList{u"req"_s, u"-x509"_s} + key +
+                   QStringList{u"-keyout"_s, u"ca.key"_s, u"-out"_s, u"ca.pem"_s, u"-days"_s,
+                               u"2"_s, u"-subj"_s, u"/CN=orb test CA"_s}) &&
+           openssl(QStringList{u"req"_s, u"-x509"_s} + key +
+                   QStringList{u"-keyout"_s, u"rogue.key"_s, u"-out"_s, u"rogue.pem"_s,
+                               u"-days"_s, u"2"_s, u"-subj"_s, u"/CN=orb rogue CA"_s}) &&
+           openssl(QStringList{u"req"_s} + key +
+                   QStringList{u"-keyout"_s, u"server.key"_s, u"-out"_s, u"server.csr"_s,
+                               u"-subj"_s, u"/CN=localhost"_s}) &&
+           openssl({u"x509"_s, u"-req"_s, u"-in"_s, u"server.csr"_s, u"-CA"_s, u"ca.pem"_s,
+                    u"-CAkey"_s, u"ca.key"_s, u"-CAcreateserial"_s, u"-out"_s, u"server.pem"_s,
+                    u"-days"_s, u"2"_s, u"-extfile"_s, u"ext.cnf"_s});
+}
+
+// orb-usermgr serve, started and stopped as an administrator's service manager does.
+class Server {
+public:
+    Server(const QString& store, const QStringList& listen, const QProcessEnvironment& env) {
+        m_process.setProcessEnvironment(env);
+        m_process.start(kProgram, QStringList{u"serve"_s, u"--store"_s, store} + listen);
+        // "orb-usermgr serve: serving LOCATION on ADDRESS"
+        static const QRegularExpression serving(u" on (\\S+)\\n"_s);
+        for (int waited = 0; waited < 100 && m_address.isEmpty(); ++waited) {
+            m_process.waitForReadyRead(100);
+            m_output += QString::fromUtf8(m_process.readAllStandardOutput());
+            if (const auto found = serving.match(m_output); found.hasMatch()) {
+                m_address = found.captured(1);
+            }
+        }
+    }
+    ~Server() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    // HOST:PORT, or unix:PATH; empty when it did not start.
+    const QString& address() const { return m_address; }
+    QString errors() { return QString::fromUtf8(m_process.readAllStandardError()); }
+
+    // SIGTERM: it stops serving and exits 0.
+    bool stop() {
+        m_process.terminate();
+        return m_process.waitForFinished(10000) && m_process.exitStatus() == QProcess::NormalExit &&
+               m_process.exitCode() == 0;
+    }
+
+private:
+    QProcess m_process;
+    QString m_output;
+    QString m_address;
+};
+
+}  // namespace
+
+class TestServerSessions : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_folder;
+    std::unique_ptr<TemporaryStore> m_store;
+    std::unique_ptr<Server> m_server;
+    QString m_runtime;  // the workstation's runtime folder, where sessions are kept
+
+    QProcessEnvironment environment() const {
+        QProcessEnvironment env = orb::test::HostEnvironment(m_folder.filePath(u"settings"_s));
+        env.insert(u"XDG_RUNTIME_DIR"_s, m_runtime);
+        return env;
+    }
+
+    // orb-usermgr on the store itself, as the server's administrator.
+    HostRun local(const QStringList& arguments, const QByteArray& input = {}) {
+        return orb::test::RunHost(kProgram, QStringList{u"--store"_s, m_store->location()} + arguments,
+                                  input, environment());
+    }
+
+    // orb-usermgr on a workstation, through the server.
+    HostRun remote(const QStringList& arguments, const QByteArray& input = {},
+                   const QStringList& connection = {}) {
+        const QStringList reach =
+            connection.isEmpty() ? QStringList{u"--server"_s, m_server->address()} : connection;
+        return orb::test::RunHost(kProgram, reach + arguments, input, environment());
+    }
+
+    QJsonArray auditRecords(const QString& action) {
+        const HostRun audit = local({u"audit"_s, u"--json"_s});
+        QJsonArray matching;
+        for (const QJsonValue record : QJsonDocument::fromJson(audit.out.toUtf8()).array()) {
+            if (record[u"FAction"_s].toString() == action) {
+                matching.append(record);
+            }
+        }
+        return matching;
+    }
+
+    void startServer(const QStringList& extra = {}) {
+        m_server = std::make_unique<Server>(
+            m_store->location(),
+            QStringList{u"--listen"_s, u"unix:"_s + m_folder.filePath(u"s.sock"_s)} + extra,
+            environment());
+        QVERIFY2(!m_server->address().isEmpty(), qPrintable(m_server->errors()));
+    }
+
+private slots:
+    void initTestCase() {
+        ORB_REQUIRE_TEST_ENGINE();
+        QVERIFY(orb::test::RegisterHost(kProgram, m_folder.filePath(u"settings"_s)));
+        QVERIFY(makeCertificates(m_folder.path()));
+    }
+
+    void init() {
+        m_store = std::make_unique<TemporaryStore>();
+        m_runtime = m_folder.filePath(u"run-"_s + QString::number(QRandomGenerator::global()->generate()));
+        QVERIFY(QDir().mkpath(m_runtime));
+        QFile::setPermissions(m_runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(local({u"set-user"_s, u"admin"_s, u"--password-stdin"_s}, "secret\n").status, 0);
+        QCOMPARE(local({u"add-user"_s, u"manager"_s, u"--password-stdin"_s}, "m-pass\n").status, 0);
+        QCOMPARE(local({u"grant"_s, u"manager"_s, u"--object"_s, u"1"_s, u"--mask"_s, u"128"_s})
+                     .status,
+                 0);
+        QCOMPARE(local({u"add-user"_s, u"clerk"_s, u"--password-stdin"_s}, "c-pass\n").status, 0);
+        startServer();
+    }
+
+    void cleanup() {
+        m_server.reset();
+        m_store.reset();
+    }
+
+    // Signed in, the workstation's commands act for the session's user, who is what the audit
+    // trail names along with the workstation's address as the server saw it; the session is
+    // kept in a file only its owner can read.
+    void commandsActForTheSignedInUser() {
+        const HostRun signIn = remote({u"sign-in"_s, u"manager"_s}, "m-pass\n");
+        QCOMPARE(signIn.status, 0);
+        QVERIFY2(signIn.out.contains(u"as manager"_s), qPrintable(signIn.out));
+        const QStringList kept = QDir(m_runtime + u"/orb-usermgr"_s).entryList(QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        struct stat file {};
+        QCOMPARE(::stat(qPrintable(m_runtime + u"/orb-usermgr/"_s + kept.first()), &file), 0);
+        QCOMPARE(file.st_mode & 0777, 0600u);
+
+        QCOMPARE(remote({u"users"_s}).out, local({u"users"_s}).out);
+        QCOMPARE(remote({u"add-user"_s, u"dora"_s, u"--empty-password"_s}).status, 0);
+        const QJsonArray added = auditRecords(u"add-user"_s);
+        const QJsonObject record = added.last().toObject();
+        QCOMPARE(record[u"FUserName"_s].toString(), u"dora"_s);
+        QCOMPARE(record[u"FOperatorName"_s].toString(), u"manager"_s);
+        QCOMPARE(record[u"FHost"_s].toString(), u"unix:"_s);
+        QCOMPARE(auditRecords(u"sign-in"_s).size(), 1);
+
+        // The session's user decides, not the workstation: the administrator stays above him.
+        const HostRun refused = remote({u"set-user"_s, u"admin"_s, u"--description"_s, u"x"_s});
+        QVERIFY(refused.status != 0);
+        QVERIFY2(refused.err.contains(u"Only the system administrator"_s), qPrintable(refused.err));
+    }
+
+    // What a workstation is refused, each with a line that says why, and the store unchanged.
+    void refusals_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("no session") << QStringList{u"users"_s} << QByteArray()
+                                    << u"Not logged in to the user management server"_s;
+        QTest::newRow("a wrong password")
+            << QStringList{u"sign-in"_s, u"manager"_s} << QByteArray("guess\n")
+            << u"The user name or the password is wrong; not logged in"_s;
+        QTest::newRow("a name nobody has")
+            << QStringList{u"sign-in"_s, u"nobody"_s} << QByteArray("m-pass\n")
+            << u"The user name or the password is wrong; not logged in"_s;
+        QTest::newRow("a user without a right over users")
+            << QStringList{u"sign-in"_s, u"clerk"_s} << QByteArray("c-pass\n")
+            << u"The operator lacks the Maintain Users permission"_s;
+        QTest::newRow("the operator named by the workstation")
+            << QStringList{u"--user"_s, u"1"_s, u"users"_s} << QByteArray()
+            << u"against a server the operator is the user signed in"_s;
+        QTest::newRow("the audit trail, not served")
+            << QStringList{u"audit"_s} << QByteArray() << u"not through a server"_s;
+    }
+    void refusals() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, input);
+        QFETCH(QString, says);
+        const QString before = local({u"users"_s, u"--json"_s}).out;
+        const HostRun refused = remote(arguments, input);
+        QVERIFY(refused.status != 0);
+        QVERIFY2(refused.err.contains(says), qPrintable(refused.err));
+        QCOMPARE(local({u"users"_s, u"--json"_s}).out, before);
+        QVERIFY(QDir(m_runtime + u"/orb-usermgr"_s).entryList(QDir::Files).isEmpty());
+    }
+
+    // A refused sign-in is on record with the workstation's address; guessing is counted by
+    // the lockout as at any other door.
+    void refusedSignInsAreRecordedAndCounted() {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            QVERIFY(remote({u"sign-in"_s, u"manager"_s}, "guess\n").status != 0);
+        }
+        const QJsonArray refused = auditRecords(u"sign-in-refused"_s);
+        QCOMPARE(refused.size(), 5);
+        QCOMPARE(refused.first()[u"FHost"_s].toString(), u"unix:"_s);
+        // Locked now: the right password is refused too, in the same words.
+        const HostRun locked = remote({u"sign-in"_s, u"manager"_s}, "m-pass\n");
+        QVERIFY(locked.status != 0);
+        QVERIFY2(locked.err.contains(u"The user name or the password is wrong"_s),
+                 qPrintable(locked.err));
+    }
+
+    // A session ends at once when its user is disabled, and when he signs out; a token the
+    // server does not know (forged, or of a session that ended) gets nothing.
+    void sessionsEnd() {
+        QCOMPARE(remote({u"sign-in"_s, u"manager"_s}, "m-pass\n").status, 0);
+        const QString kept = m_runtime + u"/orb-usermgr/"_s +
+                             QDir(m_runtime + u"/orb-usermgr"_s).entryList(QDir::Files).first();
+        QFile file(kept);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray session = file.readAll();
+        file.close();
+
+        QCOMPARE(remote({u"sign-out"_s}).status, 0);
+        QVERIFY(!QFile::exists(kept));
+        QCOMPARE(auditRecords(u"sign-out"_s).size(), 1);
+        QVERIFY(file.open(QIODevice::WriteOnly));  // the ended session's token, kept back
+        file.write(session);
+        file.close();
+        QVERIFY(remote({u"users"_s}).err.contains(u"Not logged in"_s));
+
+        QJsonObject forged = QJsonDocument::fromJson(session).object();
+        forged[u"token"_s] = u"forged-token"_s;
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(forged).toJson());
+        file.close();
+        QVERIFY(remote({u"users"_s}).err.contains(u"Not logged in"_s));
+
+        QCOMPARE(remote({u"sign-in"_s, u"manager"_s}, "m-pass\n").status, 0);
+        QCOMPARE(remote({u"users"_s}).status, 0);
+        QCOMPARE(local({u"set-user"_s, u"manager"_s, u"--disabled"_s}).status, 0);
+        const HostRun ended = remote({u"users"_s});
+        QVERIFY(ended.status != 0);
+        QVERIFY2(ended.err.contains(u"Not logged in"_s), qPrintable(ended.err));
+        QCOMPARE(local({u"set-user"_s, u"manager"_s, u"--enabled"_s}).status, 0);
+        QVERIFY(remote({u"users"_s}).status != 0);  // ended for good: sign in again
+    }
+
+    void anIdleSessionEnds() {
+        startServer({u"--idle-timeout"_s, u"1"_s});
+        QCOMPARE(remote({u"sign-in"_s, u"manager"_s}, "m-pass\n").status, 0);
+        QThread::sleep(2);
+        QVERIFY(remote({u"users"_s}).err.contains(u"Not logged in"_s));
+    }
+
+    // Over the network the server speaks TLS only; a workstation trusts the CA it is given,
+    // and the audit trail names the workstation by its address.
+    void tls_data() {
+        QTest::addColumn<QString>("ca");  // empty: the system's CAs
+        QTest::addColumn<bool>("reached");
+        QTest::newRow("the CA that signed it") << u"ca.pem"_s << true;
+        QTest::newRow("another CA") << u"rogue.pem"_s << false;
+        QTest::newRow("the system's CAs") << QString() << false;
+    }
+    void tls() {
+        QFETCH(QString, ca);
+        QFETCH(bool, reached);
+        m_server = std::make_unique<Server>(
+            m_store->location(),
+            QStringList{u"--listen"_s, u"127.0.0.1:0"_s, u"--tls-cert"_s,
+                        m_folder.filePath(u"server.pem"_s), u"--tls-key"_s,
+                        m_folder.filePath(u"server.key"_s)},
+            environment());
+        QVERIFY2(!m_server->address().isEmpty(), qPrintable(m_server->errors()));
+        QStringList connection{u"--server"_s, m_server->address()};
+        if (!ca.isEmpty()) {
+            connection << u"--server-ca"_s << m_folder.filePath(ca);
+        }
+        const HostRun signIn = remote({u"sign-in"_s, u"manager"_s}, "m-pass\n", connection);
+        QCOMPARE(signIn.status == 0, reached);
+        if (!reached) {
+            QVERIFY2(signIn.err.contains(u"cannot be reached"_s), qPrintable(signIn.err));
+            return;
+        }
+        QCOMPARE(remote({u"add-user"_s, u"erin"_s, u"--empty-password"_s}, {}, connection).status,
+                 0);
+        QCOMPARE(auditRecords(u"add-user"_s).last()[u"FHost"_s].toString(), u"ipv4:127.0.0.1"_s);
+    }
+
+    void aPlainNetworkAddressIsRefused() {
+        const HostRun refused = orb::test::RunHost(
+            kProgram,
+            {u"serve"_s, u"--store"_s, m_store->location(), u"--listen"_s, u"127.0.0.1:0"_s}, {},
+            environment());
+        QCOMPARE(refused.status, 2);
+        QVERIFY2(refused.err.contains(u"TLS only"_s), qPrintable(refused.err));
+    }
+
+    void sigtermStopsTheServerCleanly() {
+        QCOMPARE(remote({u"sign-in"_s, u"manager"_s}, "m-pass\n").status, 0);
+        QVERIFY(m_server->stop());
+        QVERIFY(remote({u"users"_s}).err.contains(u"cannot be reached"_s));
+    }
+};
+
+QTEST_MAIN(TestServerSessions)
+#include "tst_server_sessions.moc"
