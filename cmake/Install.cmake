@@ -7,7 +7,14 @@ set_target_properties(orb-usermgr PROPERTIES
 set_target_properties(orb_automation orb_rules orb_core ORBUserMgr PROPERTIES
     INSTALL_RPATH "$ORIGIN")
 
+set_target_properties(orb-usermgr-server PROPERTIES
+    INSTALL_RPATH "$ORIGIN/${ORB_PRIVATE_LIBDIR_FROM_LIBEXECDIR}")
+
 install(TARGETS orb-usermgr RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS orb-usermgr-server RUNTIME DESTINATION ${ORB_INSTALL_LIBEXECDIR})
+# The server's contract, for other programs to generate their clients from.
+install(FILES ${PROJECT_SOURCE_DIR}/proto/orb_usermgr.proto
+    DESTINATION ${ORB_INSTALL_DATA_DIR}/proto)
 # No headers are installed, so no development links: only the versioned libraries.
 install(TARGETS orb_automation orb_rules orb_core ORBUserMgr
     LIBRARY DESTINATION ${ORB_INSTALL_PRIVATE_LIBDIR} NAMELINK_SKIP)

@@ -75,6 +75,11 @@ run /usr/bin/orb-usermgr --store "$scratch/users.sqlite" --lang en users | grep 
 run /usr/bin/orb-usermgr --store "$scratch/users.sqlite" --lang en --screenshot "$scratch/window.png" >/dev/null
 [ -s "$scratch/window.png" ] || { echo "package_check: no screenshot" >&2; exit 1; }
 man -w orb-usermgr >/dev/null
+# The server runs from its libexec folder, and its contract is there for other clients.
+run /usr/bin/orb-usermgr serve 2>&1 | grep -q 'usage: orb-usermgr serve' ||
+    { echo "package_check: orb-usermgr serve does not run" >&2; exit 1; }
+test -f /usr/share/orb-usermgr/proto/orb_usermgr.proto ||
+    { echo "package_check: the server's contract is not installed" >&2; exit 1; }
 echo "package_check: installed; users and a screenshot work from /usr/bin"
 
 $sudo apt-get remove -y -qq orb-usermgr >/dev/null

@@ -835,5 +835,25 @@
         <source>该用户使用动态密码锁或智能钥匙登录，目前不能以此方式登录用户管理服务器</source>
         <translation>此使用者以動態密碼鎖或智慧鑰匙登入，目前不能以此方式登入使用者管理伺服器</translation>
     </message>
+    <message>
+        <source>登录到用户管理服务器</source>
+        <translation>登入使用者管理伺服器</translation>
+    </message>
+    <message>
+        <source>服务器：</source>
+        <translation>伺服器：</translation>
+    </message>
+    <message>
+        <source>登录</source>
+        <translation>登入</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>已登录到 %1 的 %2</source>
+        <translation>已登入 %1 的 %2</translation>
+    </message>
 </context>
 </TS>

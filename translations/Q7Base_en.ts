@@ -835,5 +835,25 @@
         <source>该用户使用动态密码锁或智能钥匙登录，目前不能以此方式登录用户管理服务器</source>
         <translation>This user logs in with a dynamic password token or a smart key, which cannot be used to log in to the user management server yet</translation>
     </message>
+    <message>
+        <source>登录到用户管理服务器</source>
+        <translation>Log In to the User Management Server</translation>
+    </message>
+    <message>
+        <source>服务器：</source>
+        <translation>Server: </translation>
+    </message>
+    <message>
+        <source>登录</source>
+        <translation>Log In</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>已登录到 %1 的 %2</source>
+        <translation>%2, logged in to %1</translation>
+    </message>
 </context>
 </TS>

@@ -1,5 +1,7 @@
 #include "component/component_state.h"
 
+#include <mutex>
+
 #include "automation/object_factory.h"
 #include "component/prog_ids.h"
 
@@ -44,6 +46,26 @@ ObjectServicePtr GetObjectService() {
 
 OperatorRights AskOperatorRights(int32_t targetUserID) {
     return ReadOperatorRights(GetUserService()->GetOperatorRights(targetUserID));
+}
+
+namespace {
+
+std::mutex serverSignInMutex;
+ServerSignIn& serverSignIn() {
+    static ServerSignIn signIn;
+    return signIn;
+}
+
+}  // namespace
+
+void SetServerSignIn(const ServerSignIn& signIn) {
+    const std::lock_guard lock(serverSignInMutex);
+    serverSignIn() = signIn;
+}
+
+ServerSignIn CurrentServerSignIn() {
+    const std::lock_guard lock(serverSignInMutex);
+    return serverSignIn();
 }
 
 void ReleaseComponentState() { state() = ComponentState{}; }

@@ -24,6 +24,15 @@ ObjectServicePtr GetObjectService();
 // the user whom the answer says whether he may change (0: none).
 OperatorRights AskOperatorRights(int32_t targetUserID = 0);
 
+// The middle-tier server this process reaches the services through, and the user signed in
+// there; nothing for a store of the process's own. The user list's title says it.
+struct ServerSignIn {
+    QString server;  // empty: no server
+    QString userName;
+};
+void SetServerSignIn(const ServerSignIn& signIn);
+ServerSignIn CurrentServerSignIn();
+
 // Drops this thread's state (services and current user), as the end of the thread or the
 // unloading of the component does. Hosts call it before their application object ends.
 void ReleaseComponentState();

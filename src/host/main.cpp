@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -54,14 +55,20 @@ void registerComponents(orb::host::HostOptions& options) {
     orb::store::RegisterStoreServices(options.store);
 }
 
-// `orb-usermgr serve ...` is the server program, next to this one.
+// `orb-usermgr serve ...` is the server program: next to this one in the build tree, in the
+// program's libexec folder when installed.
 [[noreturn]] void runServer(char* argv[]) {
-    const QByteArray self = QFile::encodeName(QFileInfo(u"/proc/self/exe"_s).canonicalFilePath());
-    const QByteArray server = QFile::encodeName(QFileInfo(QFile::decodeName(self)).absolutePath() +
-                                                u"/orb-usermgr-server"_s);
-    argv[0] = const_cast<char*>(server.constData());
-    ::execv(server.constData(), argv);
-    std::fprintf(stderr, "orb-usermgr: cannot run %s: %s\n", server.constData(),
+    const QString folder =
+        QFileInfo(QFileInfo(u"/proc/self/exe"_s).canonicalFilePath()).absolutePath();
+    QString server = folder + u"/orb-usermgr-server"_s;
+    if (!QFileInfo(server).isExecutable()) {
+        server = QDir::cleanPath(folder + u"/"_s + QStringLiteral(ORB_LIBEXECDIR_FROM_BINDIR) +
+                                 u"/orb-usermgr-server"_s);
+    }
+    const QByteArray path = QFile::encodeName(server);
+    argv[0] = const_cast<char*>(path.constData());
+    ::execv(path.constData(), argv);
+    std::fprintf(stderr, "orb-usermgr: cannot run %s: %s\n", path.constData(),
                  std::strerror(errno));
     std::exit(orb::host::kExitRefused);
 }
@@ -105,6 +112,8 @@ int runWithWindows(int argc, char* argv[], orb::host::HostOptions options) {
         status = orb::host::RunScreenshot(options, out, err);
     } else if (qEnvironmentVariableIsSet("ORB_EXIT_AFTER_FIRST_PAINT")) {
         status = orb::host::RunFirstPaint(options, err);
+    } else if (!orb::host::SignInForWindow(options)) {
+        status = orb::host::kExitRefused;
     } else if (componentAvailable(err)) {
         status = orb::host::RunWindow(options, err);
     } else {

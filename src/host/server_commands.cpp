@@ -14,7 +14,7 @@ namespace {
 
 namespace v1 = ::orb::usermgr::v1;
 
-constexpr std::chrono::seconds kSignInDeadline{30};
+constexpr std::chrono::seconds kSignOutDeadline{30};
 
 remote::ServerConnectionPtr requireServer(const HostOptions& options) {
     if (options.server.isEmpty()) {
@@ -41,21 +41,12 @@ remote::ServerConnectionPtr ConnectToServer(const HostOptions& options) {
 
 int RunSignIn(const HostOptions& options, CommandSession& session) {
     const remote::ServerConnectionPtr server = requireServer(options);
-    v1::SignInRequest request;
-    request.set_name(options.arguments.at(0).toStdString());
-    request.set_password(ReadPasswordFromStdin(session.in).toStdString());
-    grpc::ClientContext context;
-    context.set_deadline(std::chrono::system_clock::now() + kSignInDeadline);
-    v1::SignInReply reply;
-    check(v1::Session::NewStub(server->channel())->SignIn(&context, request, &reply),
-          server->servers());
-    const remote::ServerSession signedIn{QString::fromStdString(reply.token()), reply.user_id(),
-                                         QString::fromStdString(reply.user_name())};
-    server->keepSession(signedIn);
+    const auto [signedIn, idle] =
+        remote::SignIn(*server, options.arguments.at(0), ReadPasswordFromStdin(session.in));
     session.out << u"signed in to %1 as %2 (user %3); the session ends after %4 s idle\n"_s
                        .arg(server->servers(), signedIn.userName)
                        .arg(signedIn.userId)
-                       .arg(reply.idle_timeout_s());
+                       .arg(idle.count());
     return kExitOk;
 }
 
@@ -64,7 +55,7 @@ int RunSignOut(const HostOptions& options, CommandSession& session) {
     if (!server->session()) {
         throw CommandRefused{u"not signed in to %1"_s.arg(server->servers())};
     }
-    const auto context = server->context(kSignInDeadline);
+    const auto context = server->context(kSignOutDeadline);
     v1::Empty reply;
     const grpc::Status status =
         v1::Session::NewStub(server->channel())->SignOut(context.get(), v1::Empty(), &reply);

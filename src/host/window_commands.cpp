@@ -16,11 +16,14 @@
 #include "host/command_support.h"
 #include "host/host_commands.h"
 #include "host/operator_rights.h"
+#include "host/server_client.h"
 #include "host/user_mgr_client.h"
 #include "i18n/language.h"
 #include "store/audit_trail.h"
 #include "windows/common/error_message.h"
 #include "windows/common/message_box.h"
+#include "windows/common/modal_show.h"
+#include "windows/sign_in/sign_in_dialog.h"
 #include "windows/user_info/frm_user_info.h"
 #include "windows/user_list/frm_user.h"
 #include "windows/warrant/frm_warrant.h"
@@ -119,6 +122,30 @@ QString CheckWindowOptions(const HostOptions& options) {
         return u"--dialog, --select and --object go with --screenshot"_s;
     }
     return {};
+}
+
+bool SignInForWindow(HostOptions& options) {
+    const remote::ServerConnectionPtr server = ConnectToServer(options);
+    if (!server) {
+        return true;
+    }
+    if (!server->session()) {
+        SignInDialog dialog(server->servers(), [&](const QString& name, const QString& password) {
+            try {
+                remote::SignIn(*server, name, password);
+                return std::optional<ErrorParts>();
+            } catch (const AutomationError& error) {
+                return std::optional<ErrorParts>(ErrorPartsOf(error));
+            }
+        });
+        RunModal(&dialog);
+        if (dialog.result() != QDialog::Accepted) {
+            return false;
+        }
+    }
+    options.userID = server->session()->userId;
+    SetServerSignIn({server->servers(), server->session()->userName});
+    return true;
 }
 
 int RunWindow(const HostOptions& options, QTextStream& err) {

@@ -12,6 +12,10 @@ QString CheckWindowOptions(const HostOptions& options);
 
 // Opens the user management window the way a business application does: cUserMgr by
 // ProgID, the logged-in user, ShowUserList. Needs a display.
+// Through a --server without a session, asks who signs in first; the window's operator is
+// the user signed in. False when the person cancelled.
+bool SignInForWindow(HostOptions& options);
+
 int RunWindow(const HostOptions& options, QTextStream& err);
 
 // Renders the window, or one of its dialogs as it opens, to a PNG without entering a modal

@@ -94,11 +94,9 @@ public:
         v1::GrantRef request;
         request.set_user_id(lUserID);
         request.set_object_id(lObjectID);
-        return m_caller.rows(
-            [this](grpc::ClientContext* c, const v1::GrantRef& r) {
-                return m_stub->GetUserPurview(c, r);
-            },
-            request);
+        return m_caller.rows([this](grpc::ClientContext* c,
+                                    const v1::GrantRef& r) { return m_stub->GetUserPurview(c, r); },
+                             request);
     }
     Variant DeleteUser(int32_t& lUserID) override {
         v1::UserRef request;
@@ -186,11 +184,9 @@ public:
     RecordsetPtr GetPurviews(int32_t lObjectID) override {
         v1::ObjectRef request;
         request.set_object_id(lObjectID);
-        return m_caller.rows(
-            [this](grpc::ClientContext* c, const v1::ObjectRef& r) {
-                return m_stub->GetPurviews(c, r);
-            },
-            request);
+        return m_caller.rows([this](grpc::ClientContext* c,
+                                    const v1::ObjectRef& r) { return m_stub->GetPurviews(c, r); },
+                             request);
     }
 
 private:
@@ -201,8 +197,9 @@ private:
 }  // namespace
 
 void RegisterRemoteServices(const ServerConnectionPtr& connection) {
-    ObjectFactoryRegistry::registerFactory(
-        progid::UserService, [connection] { return std::make_shared<RemoteUserService>(connection); });
+    ObjectFactoryRegistry::registerFactory(progid::UserService, [connection] {
+        return std::make_shared<RemoteUserService>(connection);
+    });
     ObjectFactoryRegistry::registerFactory(progid::ObjectService, [connection] {
         return std::make_shared<RemoteObjectService>(connection);
     });

@@ -1,10 +1,9 @@
 #include "remote/server_connection.h"
 
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cstring>
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -15,6 +14,8 @@
 
 #include "automation/runtime_error.h"
 #include "component/service_contract.h"
+#include "orb_usermgr.grpc.pb.h"
+#include "wire/wire_errors.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -63,8 +64,8 @@ ServerConnection::ServerConnection(QString servers, const QString& caFile)
     arguments.SetLoadBalancingPolicyName("round_robin");
     arguments.SetMaxReceiveMessageSize(4 * 1024 * 1024);
     arguments.SetInt(GRPC_ARG_KEEPALIVE_TIME_MS, 60 * 1000);
-    m_channel = grpc::CreateCustomChannel(target(m_servers), credentials(m_servers, caFile),
-                                          arguments);
+    m_channel =
+        grpc::CreateCustomChannel(target(m_servers), credentials(m_servers, caFile), arguments);
     m_session = readSession();
 }
 
@@ -86,7 +87,8 @@ std::optional<ServerSession> ServerConnection::readSession() const {
         return std::nullopt;
     }
     const QJsonObject kept = QJsonDocument::fromJson(file.read(64 * 1024)).object();
-    if (kept.value(u"servers"_s).toString() != m_servers || kept.value(u"token"_s).toString().isEmpty()) {
+    if (kept.value(u"servers"_s).toString() != m_servers ||
+        kept.value(u"token"_s).toString().isEmpty()) {
         return std::nullopt;
     }
     return ServerSession{kept.value(u"token"_s).toString(),
@@ -118,13 +120,34 @@ void ServerConnection::forgetSession() {
     m_session.reset();
 }
 
-std::unique_ptr<grpc::ClientContext> ServerConnection::context(std::chrono::seconds deadline) const {
+std::unique_ptr<grpc::ClientContext> ServerConnection::context(
+    std::chrono::seconds deadline) const {
     auto context = std::make_unique<grpc::ClientContext>();
     context->set_deadline(std::chrono::system_clock::now() + deadline);
     if (m_session) {
         context->AddMetadata("authorization", "Bearer " + m_session->token.toStdString());
     }
     return context;
+}
+
+std::pair<ServerSession, std::chrono::seconds> SignIn(ServerConnection& server, const QString& name,
+                                                      const QString& password) {
+    namespace v1 = ::orb::usermgr::v1;
+    v1::SignInRequest request;
+    request.set_name(name.toStdString());
+    request.set_password(password.toStdString());
+    grpc::ClientContext context;
+    context.set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(30));
+    v1::SignInReply reply;
+    const grpc::Status status =
+        v1::Session::NewStub(server.channel())->SignIn(&context, request, &reply);
+    if (!status.ok()) {
+        throw wire::FromStatus(status, server.servers());
+    }
+    const ServerSession session{QString::fromStdString(reply.token()), reply.user_id(),
+                                QString::fromStdString(reply.user_name())};
+    server.keepSession(session);
+    return {session, std::chrono::seconds(reply.idle_timeout_s())};
 }
 
 }  // namespace orb::remote

@@ -4,10 +4,9 @@
 // unix socket) and the session the operator signed in with, kept between commands in a file
 // of the user's own runtime folder, as kinit keeps a ticket.
 
+#include <grpcpp/grpcpp.h>
 #include <memory>
 #include <optional>
-
-#include <grpcpp/grpcpp.h>
 
 #include <QString>
 
@@ -46,5 +45,11 @@ private:
 };
 
 using ServerConnectionPtr = std::shared_ptr<ServerConnection>;
+
+// Signs in to the server with the name and the password as typed, and keeps the session;
+// raises the server's refusal (a wrong password, a lock, no right over users) or why it could
+// not be reached. Answers the session and the server's idle time.
+std::pair<ServerSession, std::chrono::seconds> SignIn(ServerConnection& server, const QString& name,
+                                                      const QString& password);
 
 }  // namespace orb::remote

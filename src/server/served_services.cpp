@@ -23,16 +23,25 @@ namespace {
 // Rows go out in parts of this many: few messages, each far below the size limit.
 constexpr int kRowsPerChunk = 256;
 
-const QStringList kUserColumns{
-    u"FUserID"_s,    u"FName"_s,      u"FType"_s,          u"FDescription"_s,     u"FPassword"_s,
-    u"FForbidden"_s, u"FSafeMode"_s,  u"FAcctAuth"_s,      u"FCreator"_s,         u"FcreateTime"_s,
-    u"FLastUpdatedUser"_s, u"FLastUpdatedTime"_s, u"FVersion"_s, u"FLockedUntil"_s};
-const QStringList kGrantColumns{u"FUserID"_s,  u"FObjectID"_s,  u"FAccessMask"_s,
-                                u"FAcctID"_s,  u"FAcctAuth"_s,  u"FVersion"_s};
-const QStringList kRightsColumns{u"FActingRefusal"_s,    u"FManageUsers"_s,
-                                 u"FManageRefusal"_s,    u"FAuthorizeUsers"_s,
-                                 u"FAuthorizeRefusal"_s, u"FChangesUserRights"_s,
-                                 u"FChangeUser"_s,       u"FChangeUserRefusal"_s};
+const QStringList kUserColumns{u"FUserID"_s,
+                               u"FName"_s,
+                               u"FType"_s,
+                               u"FDescription"_s,
+                               u"FPassword"_s,
+                               u"FForbidden"_s,
+                               u"FSafeMode"_s,
+                               u"FAcctAuth"_s,
+                               u"FCreator"_s,
+                               u"FcreateTime"_s,
+                               u"FLastUpdatedUser"_s,
+                               u"FLastUpdatedTime"_s,
+                               u"FVersion"_s,
+                               u"FLockedUntil"_s};
+const QStringList kGrantColumns{u"FUserID"_s, u"FObjectID"_s, u"FAccessMask"_s,
+                                u"FAcctID"_s, u"FAcctAuth"_s, u"FVersion"_s};
+const QStringList kRightsColumns{
+    u"FActingRefusal"_s,    u"FManageUsers"_s,       u"FManageRefusal"_s, u"FAuthorizeUsers"_s,
+    u"FAuthorizeRefusal"_s, u"FChangesUserRights"_s, u"FChangeUser"_s,    u"FChangeUserRefusal"_s};
 const QStringList kObjectColumns{u"FName"_s, u"FObjectID"_s};
 const QStringList kPurviewColumns{u"FName"_s, u"FObjectID"_s, u"FPurviewID"_s,
                                   u"FParentPurviewID"_s, u"FAccessMask"_s};
@@ -64,14 +73,13 @@ QString bearerToken(const grpc::ServerContext& context) {
     if (found == metadata.end()) {
         return {};
     }
-    const QString value =
-        QString::fromUtf8(found->second.data(), qsizetype(found->second.size()));
+    const QString value = QString::fromUtf8(found->second.data(), qsizetype(found->second.size()));
     return value.startsWith(u"Bearer "_s) ? value.mid(7) : QString();
 }
 
 void logRefusal(const char* method, const QString& peer, const QString& why) {
-    std::fprintf(stderr, "orb-usermgr-server: refused %s from %s: %s\n", method,
-                 qPrintable(peer), qPrintable(why));
+    std::fprintf(stderr, "orb-usermgr-server: refused %s from %s: %s\n", method, qPrintable(peer),
+                 qPrintable(why));
 }
 
 grpc::Status refused(const char* method, const QString& peer, const AutomationError& error) {
@@ -125,7 +133,9 @@ grpc::Status forSession(ServerState& state, grpc::ServerContext& context, const 
     }
 }
 
-void answer(const Variant& value, v1::Answer* reply) { wire::ToWire(value, reply->mutable_value()); }
+void answer(const Variant& value, v1::Answer* reply) {
+    wire::ToWire(value, reply->mutable_value());
+}
 
 void stream(const RecordsetPtr& rows, const QStringList& columns,
             grpc::ServerWriter<v1::RowChunk>* writer) {
@@ -140,8 +150,8 @@ QString text(const std::string& value) { return QString::fromStdString(value); }
 
 }  // namespace
 
-grpc::Status SessionService::SignIn(grpc::ServerContext* context,
-                                    const v1::SignInRequest* request, v1::SignInReply* reply) {
+grpc::Status SessionService::SignIn(grpc::ServerContext* context, const v1::SignInRequest* request,
+                                    v1::SignInReply* reply) {
     const QString peer = peerAddress(*context);
     store::SetAuditHost(peer);
     QString name = text(request->name());
@@ -162,7 +172,8 @@ grpc::Status SessionService::SignIn(grpc::ServerContext* context,
                 refusal = userId == 0 ? u"用户名称或密码错误，未登录"_s : sessionRefusal(userId);
                 break;
             case PasswordCheck::NotPasswordLogin:
-                refusal = u"该用户使用动态密码锁或智能钥匙登录，目前不能以此方式登录用户管理服务器"_s;
+                refusal =
+                    u"该用户使用动态密码锁或智能钥匙登录，目前不能以此方式登录用户管理服务器"_s;
                 break;
             default:
                 // The same words whatever was wrong, as login programs say it.
@@ -192,14 +203,15 @@ grpc::Status SessionService::SignOut(grpc::ServerContext* context, const v1::Emp
     const QString peer = peerAddress(*context);
     store::SetAuditHost(peer);
     const QString token = bearerToken(*context);
-    const std::optional<SignedIn> who = token.isEmpty() ? std::nullopt : m_state.sessions.find(token);
+    const std::optional<SignedIn> who =
+        token.isEmpty() ? std::nullopt : m_state.sessions.find(token);
     if (!who || !m_state.sessions.end(token)) {
         logRefusal("SignOut", peer, u"no live session"_s);
         return {grpc::StatusCode::UNAUTHENTICATED, "not signed in, or the session has ended"};
     }
     try {
-        store::RecordSessionEvent(m_state.storeLocation, who->userId, who->userName,
-                                  u"sign-out"_s, {{u"peer"_s, peer}});
+        store::RecordSessionEvent(m_state.storeLocation, who->userId, who->userName, u"sign-out"_s,
+                                  {{u"peer"_s, peer}});
     } catch (const AutomationError& error) {
         return refused("SignOut", peer, error);
     }
@@ -224,8 +236,7 @@ grpc::Status UsersService::GetUsers(grpc::ServerContext* context, const v1::User
     });
 }
 
-grpc::Status UsersService::GetUserPurview(grpc::ServerContext* context,
-                                          const v1::GrantRef* request,
+grpc::Status UsersService::GetUserPurview(grpc::ServerContext* context, const v1::GrantRef* request,
                                           grpc::ServerWriter<v1::RowChunk>* writer) {
     return forSession(m_state, *context, "GetUserPurview", [&](const SignedIn&) {
         int32_t user = request->user_id();
@@ -250,8 +261,8 @@ grpc::Status UsersService::NewUser(grpc::ServerContext* context, const v1::Named
     });
 }
 
-grpc::Status UsersService::UpdateUser(grpc::ServerContext* context,
-                                      const v1::NamedValues* request, v1::Answer* reply) {
+grpc::Status UsersService::UpdateUser(grpc::ServerContext* context, const v1::NamedValues* request,
+                                      v1::Answer* reply) {
     return forSession(m_state, *context, "UpdateUser", [&](const SignedIn&) {
         NamedValuesPtr values = wire::FromWire(*request);
         answer(threadUsers()->UpdateUser(values), reply);
@@ -316,8 +327,7 @@ grpc::Status ObjectsService::GetObjects(grpc::ServerContext* context, const v1::
     });
 }
 
-grpc::Status ObjectsService::GetPurviews(grpc::ServerContext* context,
-                                         const v1::ObjectRef* request,
+grpc::Status ObjectsService::GetPurviews(grpc::ServerContext* context, const v1::ObjectRef* request,
                                          grpc::ServerWriter<v1::RowChunk>* writer) {
     return forSession(m_state, *context, "GetPurviews", [&](const SignedIn&) {
         stream(threadObjects()->GetPurviews(request->object_id()), kPurviewColumns, writer);

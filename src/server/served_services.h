@@ -3,9 +3,8 @@
 // The user and object services as a server serves them: every call but signing in is made for
 // the operator of the caller's session, never for an operator the caller names.
 
-#include <memory>
-
 #include <grpcpp/grpcpp.h>
+#include <memory>
 
 #include "orb_usermgr.grpc.pb.h"
 #include "server/sessions.h"
@@ -59,8 +58,7 @@ public:
                                 const v1::PasswordCheckRequest* request,
                                 v1::Answer* reply) override;
     grpc::Status CheckPassword(grpc::ServerContext* context,
-                               const v1::PasswordCheckRequest* request,
-                               v1::Answer* reply) override;
+                               const v1::PasswordCheckRequest* request, v1::Answer* reply) override;
     grpc::Status GetOperatorRights(grpc::ServerContext* context, const v1::UserRef* request,
                                    grpc::ServerWriter<v1::RowChunk>* writer) override;
 

@@ -3,10 +3,9 @@
 
 #include <csignal>
 #include <cstdio>
-#include <thread>
-
 #include <grpcpp/grpcpp.h>
 #include <grpcpp/health_check_service_interface.h>
+#include <thread>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -71,8 +70,9 @@ ServerOptions parse(const QStringList& arguments) {
     }
     const bool local = options.listen.startsWith(u"unix:"_s);
     if (!local && (options.tlsCert.isEmpty() || options.tlsKey.isEmpty())) {
-        usage(u"a network address is served with TLS only: give --tls-cert and --tls-key "
-              u"(plain text only on a unix socket)"_s);
+        usage(
+            u"a network address is served with TLS only: give --tls-cert and --tls-key "
+            u"(plain text only on a unix socket)"_s);
     }
     return options;
 }
@@ -110,8 +110,8 @@ int main(int argc, char** argv) {
 
     orb::store::SetAuditSource(u"orb-usermgr serve"_s);
     orb::store::RegisterStoreServices(options.store);
-    orb::server::ServerState state{options.store,
-                                   orb::server::Sessions(std::chrono::seconds(options.idleSeconds))};
+    orb::server::ServerState state{
+        options.store, orb::server::Sessions(std::chrono::seconds(options.idleSeconds))};
     orb::server::SessionService sessions(state);
     orb::server::UsersService users(state);
     orb::server::ObjectsService objects(state);

@@ -17,7 +17,8 @@ grpc::Status ToStatus(const AutomationError& error) {
         carried.set_details(description.sliced(colon + 1).toStdString());
     }
     carried.set_source(error.source().toStdString());
-    const bool refusal = error.number() >= kServiceErrorFirst && error.number() <= kServiceErrorLast;
+    const bool refusal =
+        error.number() >= kServiceErrorFirst && error.number() <= kServiceErrorLast;
     return {refusal ? grpc::StatusCode::FAILED_PRECONDITION : grpc::StatusCode::INTERNAL,
             carried.sentence(), carried.SerializeAsString()};
 }

@@ -1,6 +1,5 @@
 #include "wire/wire_values.h"
 
-
 #include "automation/runtime_error.h"
 #include "providers/ordered_named_values.h"
 

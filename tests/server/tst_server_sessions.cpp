@@ -1,9 +1,8 @@
 // orb-usermgr serve as an organisation runs it, with workstations that sign in: each run is a
 // real process, the server on a unix socket or on loopback with TLS and certificates made here.
 
-#include <sys/stat.h>
-
 #include <memory>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -48,8 +47,8 @@ bool makeCertificates(const QString& folder) {
                    QStringList{u"-keyout"_s, u"ca.key"_s, u"-out"_s, u"ca.pem"_s, u"-days"_s,
                                u"2"_s, u"-subj"_s, u"/CN=orb test CA"_s}) &&
            openssl(QStringList{u"req"_s, u"-x509"_s} + key +
-                   QStringList{u"-keyout"_s, u"rogue.key"_s, u"-out"_s, u"rogue.pem"_s,
-                               u"-days"_s, u"2"_s, u"-subj"_s, u"/CN=orb rogue CA"_s}) &&
+                   QStringList{u"-keyout"_s, u"rogue.key"_s, u"-out"_s, u"rogue.pem"_s, u"-days"_s,
+                               u"2"_s, u"-subj"_s, u"/CN=orb rogue CA"_s}) &&
            openssl(QStringList{u"req"_s} + key +
                    QStringList{u"-keyout"_s, u"server.key"_s, u"-out"_s, u"server.csr"_s,
                                u"-subj"_s, u"/CN=localhost"_s}) &&
@@ -117,8 +116,9 @@ private:
 
     // orb-usermgr on the store itself, as the server's administrator.
     HostRun local(const QStringList& arguments, const QByteArray& input = {}) {
-        return orb::test::RunHost(kProgram, QStringList{u"--store"_s, m_store->location()} + arguments,
-                                  input, environment());
+        return orb::test::RunHost(kProgram,
+                                  QStringList{u"--store"_s, m_store->location()} + arguments, input,
+                                  environment());
     }
 
     // orb-usermgr on a workstation, through the server.
@@ -157,14 +157,15 @@ private slots:
 
     void init() {
         m_store = std::make_unique<TemporaryStore>();
-        m_runtime = m_folder.filePath(u"run-"_s + QString::number(QRandomGenerator::global()->generate()));
+        m_runtime =
+            m_folder.filePath(u"run-"_s + QString::number(QRandomGenerator::global()->generate()));
         QVERIFY(QDir().mkpath(m_runtime));
         QFile::setPermissions(m_runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(local({u"set-user"_s, u"admin"_s, u"--password-stdin"_s}, "secret\n").status, 0);
         QCOMPARE(local({u"add-user"_s, u"manager"_s, u"--password-stdin"_s}, "m-pass\n").status, 0);
-        QCOMPARE(local({u"grant"_s, u"manager"_s, u"--object"_s, u"1"_s, u"--mask"_s, u"128"_s})
-                     .status,
-                 0);
+        QCOMPARE(
+            local({u"grant"_s, u"manager"_s, u"--object"_s, u"1"_s, u"--mask"_s, u"128"_s}).status,
+            0);
         QCOMPARE(local({u"add-user"_s, u"clerk"_s, u"--password-stdin"_s}, "c-pass\n").status, 0);
         startServer();
     }
@@ -307,12 +308,12 @@ private slots:
     void tls() {
         QFETCH(QString, ca);
         QFETCH(bool, reached);
-        m_server = std::make_unique<Server>(
-            m_store->location(),
-            QStringList{u"--listen"_s, u"127.0.0.1:0"_s, u"--tls-cert"_s,
-                        m_folder.filePath(u"server.pem"_s), u"--tls-key"_s,
-                        m_folder.filePath(u"server.key"_s)},
-            environment());
+        m_server =
+            std::make_unique<Server>(m_store->location(),
+                                     QStringList{u"--listen"_s, u"127.0.0.1:0"_s, u"--tls-cert"_s,
+                                                 m_folder.filePath(u"server.pem"_s), u"--tls-key"_s,
+                                                 m_folder.filePath(u"server.key"_s)},
+                                     environment());
         QVERIFY2(!m_server->address().isEmpty(), qPrintable(m_server->errors()));
         QStringList connection{u"--server"_s, m_server->address()};
         if (!ca.isEmpty()) {

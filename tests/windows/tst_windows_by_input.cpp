@@ -40,6 +40,7 @@
 #include "windows/common/message_box.h"
 #include "windows/common/modal_show.h"
 #include "windows/common/qt_translations.h"
+#include "windows/sign_in/sign_in_dialog.h"
 #include "windows/user_info/frm_user_info.h"
 #include "windows/user_list/frm_user.h"
 #include "windows/warrant/frm_warrant.h"
@@ -1159,6 +1160,60 @@ private slots:
         if (how == 1) {
             QVERIFY(!window->ABar->isToolEnabled(u"mnuAdd"_s));
         }
+    }
+
+    // Through a server the window first asks who logs in, in the window's language, the fields
+    // named by their labels; a refusal is said with the warning icon and the password is typed
+    // again; Enter with the right one logs in, the name trimmed as everywhere.
+    void logInAsksWhoInTheWindowsLanguage_data() {
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("nameField");
+        QTest::addColumn<QString>("passwordField");
+        QTest::newRow("chs") << QByteArray("chs") << u"登录到用户管理服务器"_s << u"用户名称"_s
+                             << u"密码"_s;
+        QTest::newRow("en") << QByteArray("en") << u"Log In to the User Management Server"_s
+                            << u"User Name"_s << u"Password"_s;
+        QTest::newRow("cht") << QByteArray("cht") << u"登入使用者管理伺服器"_s << u"使用者名稱"_s
+                             << u"密碼"_s;
+    }
+    void logInAsksWhoInTheWindowsLanguage() {
+        QFETCH(QByteArray, language);
+        QFETCH(QString, title);
+        QFETCH(QString, nameField);
+        QFETCH(QString, passwordField);
+        useLanguage(language);
+        QStringList tried;
+        orb::SignInDialog dialog(u"unix:/run/orb.sock"_s, [&](const QString& name,
+                                                              const QString& password) {
+            tried << name + u"/"_s + password;
+            return password == u"right"_s
+                       ? std::optional<orb::ErrorParts>()
+                       : std::optional<orb::ErrorParts>(orb::ErrorParts{u"refused."_s, u"why"_s});
+        });
+        dialog.show();
+        QCOMPARE(dialog.windowTitle(), title);
+        QVERIFY(dialog.lblServer->text().endsWith(u"unix:/run/orb.sock"_s));
+        QCOMPARE(QAccessible::queryAccessibleInterface(dialog.txtUserName)->text(QAccessible::Name),
+                 nameField);
+        QCOMPARE(QAccessible::queryAccessibleInterface(dialog.txtPassword)->text(QAccessible::Name),
+                 passwordField);
+        QCOMPARE(dialog.txtPassword->echoMode(), QLineEdit::Password);
+
+        QTest::keyClicks(dialog.txtUserName, u" manager "_s);
+        QTest::keyClicks(dialog.txtPassword, u"wrong"_s);
+        QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].text, u"refused."_s);
+        QCOMPARE(m_messages[0].details, u"why"_s);
+        QCOMPARE(m_messages[0].icon(), orb::mb::Exclamation);
+        QVERIFY(dialog.isVisible());
+        QVERIFY(dialog.txtPassword->text().isEmpty());
+
+        QTest::keyClicks(dialog.txtPassword, u"right"_s);
+        QTest::keyClick(dialog.txtPassword, Qt::Key_Return);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(tried, (QStringList{u"manager/wrong"_s, u"manager/right"_s}));
     }
 
     // A user who cannot log in now is greyed in the list; its tip and its accessible

@@ -182,7 +182,15 @@ void frmUser::createCommandBar() {
 }
 
 void frmUser::ApplyWindowTexts() {
-    applyStep([&] { setWindowTitle(GetLangText(u"系统用户管理"_s)); });
+    applyStep([&] {
+        // Through a server, the title says which, and who signed in there.
+        const ServerSignIn signedIn = CurrentServerSignIn();
+        setWindowTitle(GetLangText(u"系统用户管理"_s) +
+                       (signedIn.server.isEmpty()
+                            ? QString()
+                            : u" - "_s + GetLangText(u"已登录到 %1 的 %2"_s)
+                                             .arg(signedIn.server, signedIn.userName)));
+    });
     applyStep([&] {
         m_items->setColumnTitle(0, GetLangText(u"用户名称"_s));
         m_items->setColumnTitle(1, GetLangText(u"用户描述"_s));
