@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n libgl-dev
     libsqlite3-dev sqlite3 libsodium-dev libicu-dev
     libpq-dev postgresql pgbouncer
+    libgrpc++-dev libprotobuf-dev protobuf-compiler protobuf-compiler-grpc openssl
     clang libclang-rt-14-dev clang-tidy
     fonts-noto-cjk xvfb xauth xdotool
     at-spi2-core python3-pyatspi dbus
