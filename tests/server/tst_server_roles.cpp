@@ -113,8 +113,8 @@ private slots:
                                 u"--listen"_s, socket});
         QVERIFY(server.waitForReadyRead(10000));
         QVERIFY(run({u"--server"_s, socket, u"sign-in"_s, u"admin"_s}, "secret\n").status == 0);
-        const HostRun added = run({u"--server"_s, socket, u"add-user"_s, u"dora"_s,
-                                   u"--empty-password"_s});
+        const HostRun added =
+            run({u"--server"_s, socket, u"add-user"_s, u"dora"_s, u"--empty-password"_s});
         QVERIFY2(added.status == 0, qPrintable(added.err));
         const HostRun trail = run({u"--store"_s, urlAs(name(u"orb_owner"_s)), u"audit"_s});
         QVERIFY2(trail.out.contains(u"add-user"_s) && trail.out.contains(u"sign-in"_s),

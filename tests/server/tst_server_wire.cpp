@@ -1,0 +1,166 @@
+// The server called as any program that speaks its contract can call it, without
+// orb-usermgr's client: what it refuses, and that a refusal carries the service's number,
+// sentence and details in fields of their own.
+
+#include <memory>
+
+#include <grpcpp/grpcpp.h>
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "../support/host_run.h"
+#include "orb_usermgr.grpc.pb.h"
+#include "store_test_support.h"
+
+using namespace Qt::Literals::StringLiterals;
+namespace v1 = orb::usermgr::v1;
+
+namespace {
+
+const QString kProgram = QStringLiteral(ORB_USERMGR_PATH);
+
+std::unique_ptr<grpc::ClientContext> call(const std::string& token = {}) {
+    auto context = std::make_unique<grpc::ClientContext>();
+    context->set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(10));
+    if (!token.empty()) {
+        context->AddMetadata("authorization", "Bearer " + token);
+    }
+    return context;
+}
+
+v1::NamedValues form(std::initializer_list<std::pair<std::string, int32_t>> values) {
+    v1::NamedValues sent;
+    for (const auto& [name, value] : values) {
+        v1::NamedValue* entry = sent.add_values();
+        entry->set_name(name);
+        entry->mutable_value()->set_long_(value);
+    }
+    return sent;
+}
+
+}  // namespace
+
+class TestServerWire : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_folder;
+    std::unique_ptr<orb::test::TemporaryStore> m_store;
+    QProcess m_server;
+    std::shared_ptr<grpc::Channel> m_channel;
+
+    orb::test::HostRun local(const QStringList& arguments, const QByteArray& input = {}) {
+        return orb::test::RunHost(kProgram,
+                                  QStringList{u"--store"_s, m_store->location()} + arguments,
+                                  input, orb::test::HostEnvironment(m_folder.filePath(u"s"_s)));
+    }
+
+    std::string signIn(const std::string& name, const std::string& password) {
+        v1::SignInRequest request;
+        request.set_name(name);
+        request.set_password(password);
+        v1::SignInReply reply;
+        const grpc::Status status =
+            v1::Session::NewStub(m_channel)->SignIn(call().get(), request, &reply);
+        return status.ok() ? reply.token() : std::string();
+    }
+
+    std::string m_manager;  // a session of a user who may manage users, not authorize them
+
+private slots:
+    void initTestCase() {
+        ORB_REQUIRE_TEST_ENGINE();
+        QVERIFY(orb::test::RegisterHost(kProgram, m_folder.filePath(u"s"_s)));
+        m_store = std::make_unique<orb::test::TemporaryStore>();
+        QCOMPARE(local({u"add-user"_s, u"manager"_s, u"--password-stdin"_s}, "m-pass\n").status, 0);
+        QCOMPARE(local({u"grant"_s, u"manager"_s, u"--object"_s, u"1"_s, u"--mask"_s, u"128"_s})
+                     .status,
+                 0);
+        const QString socket = m_folder.filePath(u"wire.sock"_s);
+        m_server.setProcessEnvironment(orb::test::HostEnvironment(m_folder.filePath(u"s"_s)));
+        m_server.start(kProgram, {u"serve"_s, u"--store"_s, m_store->location(), u"--listen"_s,
+                                  u"unix:"_s + socket});
+        QVERIFY(m_server.waitForReadyRead(10000));
+        m_channel = grpc::CreateChannel("unix:" + socket.toStdString(),
+                                        grpc::InsecureChannelCredentials());
+        m_manager = signIn("manager", "m-pass");
+        QVERIFY(!m_manager.empty());
+    }
+
+    void cleanupTestCase() {
+        m_server.terminate();
+        m_server.waitForFinished(10000);
+    }
+
+    // Without a session, or with one the server never gave, nothing is served.
+    void callsWithoutASessionAreRefused_data() {
+        QTest::addColumn<QByteArray>("token");
+        QTest::newRow("no session") << QByteArray();
+        QTest::newRow("a forged token") << QByteArray("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA");
+        QTest::newRow("a token's prefix") << QByteArray(m_manager.substr(0, 20).c_str());
+    }
+    void callsWithoutASessionAreRefused() {
+        QFETCH(QByteArray, token);
+        auto users = v1::Users::NewStub(m_channel);
+        v1::Answer answer;
+        v1::UserRef user;
+        user.set_user_id(1);
+        const grpc::Status deleted = users->DeleteUser(call(token.toStdString()).get(), user, &answer);
+        QCOMPARE(int(deleted.error_code()), int(grpc::StatusCode::UNAUTHENTICATED));
+        const auto listing = call(token.toStdString());  // lives as long as the stream
+        auto reader = users->GetUsers(listing.get(), v1::UserRef());
+        v1::RowChunk chunk;
+        QVERIFY(!reader->Read(&chunk));
+        QCOMPARE(int(reader->Finish().error_code()), int(grpc::StatusCode::UNAUTHENTICATED));
+    }
+
+    // A manager who may not authorize asks to save a grant: refused by the service's rule,
+    // with its number, its sentence and its details apart.
+    void aRefusalCarriesTheServicesError() {
+        v1::Answer answer;
+        const grpc::Status refused = v1::Users::NewStub(m_channel)->SaveUserPurview(
+            call(m_manager).get(),
+            form({{"FUserID", 2}, {"FObjectID", 1}, {"FAccessMask", 256}, {"FAcctID", 0}}),
+            &answer);
+        QCOMPARE(int(refused.error_code()), int(grpc::StatusCode::FAILED_PRECONDITION));
+        v1::ServiceError error;
+        QVERIFY(error.ParseFromString(refused.error_details()));
+        QCOMPARE(error.number(), 3115);
+        QCOMPARE(QString::fromStdString(error.sentence()), u"操作员没有“用户授权”权限"_s);
+        QVERIFY2(QString::fromStdString(error.details()).contains(u"'manager'"_s),
+                 error.details().c_str());
+        QVERIFY(!local({u"grants"_s, u"manager"_s, u"--json"_s}).out.contains(u"256"_s));
+    }
+
+    // A message far larger than any form is refused before it is read; the server goes on.
+    void anOversizedMessageIsRefused() {
+        v1::NamedValues huge = form({{"FUserID", 2}});
+        v1::NamedValue* description = huge.add_values();
+        description->set_name("FDescription");
+        description->mutable_value()->set_text(std::string(1 << 20, 'x'));
+        v1::Answer answer;
+        const grpc::Status refused =
+            v1::Users::NewStub(m_channel)->UpdateUser(call(m_manager).get(), huge, &answer);
+        QCOMPARE(int(refused.error_code()), int(grpc::StatusCode::RESOURCE_EXHAUSTED));
+        v1::SignInReply who;
+        QVERIFY(v1::Session::NewStub(m_channel)->WhoAmI(call(m_manager).get(), v1::Empty(), &who).ok());
+        QCOMPARE(who.user_name(), std::string("manager"));
+    }
+
+    // The operator is the session's: no field of a call names another one.
+    void theOperatorIsTheSessions() {
+        v1::UserRef user;
+        user.set_user_id(1);  // the administrator, above the manager
+        v1::Answer answer;
+        const grpc::Status refused =
+            v1::Users::NewStub(m_channel)->DeleteUser(call(m_manager).get(), user, &answer);
+        QCOMPARE(int(refused.error_code()), int(grpc::StatusCode::FAILED_PRECONDITION));
+        QVERIFY(local({u"users"_s}).out.contains(u"admin"_s));
+    }
+};
+
+QTEST_MAIN(TestServerWire)
+#include "tst_server_wire.moc"
