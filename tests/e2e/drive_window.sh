@@ -144,4 +144,39 @@ wait "$pid" || status=$?
 grep -q "not an existing user" "$work/stderr" || fail "a refused operator: nothing on standard error"
 echo "drive_window: a refused operator: told in a message box, exit 1"
 
-echo "drive_window: 5 sessions, every one ended as it should"
+# 6. Through a middle-tier server: the window first asks who logs in; a wrong password is said
+# and typed again; then the list opens, its title saying who is logged in where.
+printf 'secret' | "${host[@]}" set-user admin --password-stdin >/dev/null
+export XDG_RUNTIME_DIR=$work/run
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+"$bin_dir/orb-usermgr" serve --store "$work/users.sqlite" --listen "unix:$work/s.sock" \
+    >"$work/serve.out" 2>"$work/serve.err" &
+server=$!
+for _ in $(seq 1 40); do grep -q serving "$work/serve.out" && break; sleep 0.25; done
+"$bin_dir/orb-usermgr" --server "unix:$work/s.sock" 2>"$work/stderr" &
+pid=$!
+dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^登录到用户管理服务器$' | head -1) ||
+    fail "the log-in dialog did not open"
+sleep 0.3
+xdotool type --window "$dialog" admin
+xdotool key --window "$dialog" Tab
+xdotool type --window "$dialog" wrong
+xdotool key --window "$dialog" Return
+notice=$(timeout 20 xdotool search --sync --onlyvisible --name '^诺凡提示$' | head -1) ||
+    fail "a wrong password was not said"
+xdotool windowfocus --sync "$notice" 2>/dev/null || true
+xdotool key Return
+sleep 0.3
+xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+xdotool type --window "$dialog" secret
+xdotool key --window "$dialog" Return
+list=$(timeout 20 xdotool search --sync --onlyvisible --name "^系统用户管理 - 已登录到 unix:$work/s.sock 的 admin\$" |
+    head -1) || fail "the list did not say who is logged in where"
+sleep 0.5
+exit_by_menu
+expect_exit_zero "logged in through a server"
+kill "$server"
+wait "$server" || fail "the server did not stop cleanly"
+grep -q "sign-in" <("${host[@]}" audit) || fail "the sign-in through the window is not on record"
+
+echo "drive_window: 6 sessions, every one ended as it should"
