@@ -855,5 +855,13 @@
         <source>已登录到 %1 的 %2</source>
         <translation>已登入 %1 的 %2</translation>
     </message>
+    <message>
+        <source>内置用户不可删除。</source>
+        <translation>內建使用者不可刪除。</translation>
+    </message>
+    <message>
+        <source>内置用户的权限不可更改。</source>
+        <translation>內建使用者的權限不可變更。</translation>
+    </message>
 </context>
 </TS>

@@ -855,5 +855,13 @@
         <source>已登录到 %1 的 %2</source>
         <translation>%2, logged in to %1</translation>
     </message>
+    <message>
+        <source>内置用户不可删除。</source>
+        <translation>A built-in user cannot be deleted.</translation>
+    </message>
+    <message>
+        <source>内置用户的权限不可更改。</source>
+        <translation>A built-in user's permissions cannot be changed.</translation>
+    </message>
 </context>
 </TS>

@@ -112,12 +112,10 @@ int runWithWindows(int argc, char* argv[], orb::host::HostOptions options) {
         status = orb::host::RunScreenshot(options, out, err);
     } else if (qEnvironmentVariableIsSet("ORB_EXIT_AFTER_FIRST_PAINT")) {
         status = orb::host::RunFirstPaint(options, err);
-    } else if (!orb::host::SignInForWindow(options)) {
-        status = orb::host::kExitRefused;
-    } else if (componentAvailable(err)) {
+    } else if (componentAvailable(err) && orb::host::SignInForWindow(options)) {
         status = orb::host::RunWindow(options, err);
     } else {
-        status = orb::host::kExitRefused;
+        status = orb::host::kExitRefused;  // not registered, or no one logged in
     }
     releaseThreadState();
     qDeleteAll(QApplication::topLevelWidgets());  // a help window left open

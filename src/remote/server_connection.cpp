@@ -86,7 +86,7 @@ std::optional<ServerSession> ServerConnection::readSession() const {
     if (!file.open(QIODevice::ReadOnly)) {
         return std::nullopt;
     }
-    const QJsonObject kept = QJsonDocument::fromJson(file.read(64 * 1024)).object();
+    const QJsonObject kept = QJsonDocument::fromJson(file.read(qint64(64) * 1024)).object();
     if (kept.value(u"servers"_s).toString() != m_servers ||
         kept.value(u"token"_s).toString().isEmpty()) {
         return std::nullopt;

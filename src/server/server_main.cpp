@@ -46,7 +46,7 @@ ServerOptions parse(const QStringList& arguments) {
         if (i + 1 >= arguments.size()) {
             usage(u"%1 needs a value"_s.arg(option));
         }
-        const QString value = arguments.at(++i);
+        const QString& value = arguments.at(++i);
         if (option == u"--store"_s) {
             options.store = value;
         } else if (option == u"--listen"_s) {

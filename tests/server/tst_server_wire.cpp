@@ -2,9 +2,8 @@
 // orb-usermgr's client: what it refuses, and that a refusal carries the service's number,
 // sentence and details in fields of their own.
 
-#include <memory>
-
 #include <grpcpp/grpcpp.h>
+#include <memory>
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -54,8 +53,8 @@ private:
 
     orb::test::HostRun local(const QStringList& arguments, const QByteArray& input = {}) {
         return orb::test::RunHost(kProgram,
-                                  QStringList{u"--store"_s, m_store->location()} + arguments,
-                                  input, orb::test::HostEnvironment(m_folder.filePath(u"s"_s)));
+                                  QStringList{u"--store"_s, m_store->location()} + arguments, input,
+                                  orb::test::HostEnvironment(m_folder.filePath(u"s"_s)));
     }
 
     std::string signIn(const std::string& name, const std::string& password) {
@@ -76,16 +75,16 @@ private slots:
         QVERIFY(orb::test::RegisterHost(kProgram, m_folder.filePath(u"s"_s)));
         m_store = std::make_unique<orb::test::TemporaryStore>();
         QCOMPARE(local({u"add-user"_s, u"manager"_s, u"--password-stdin"_s}, "m-pass\n").status, 0);
-        QCOMPARE(local({u"grant"_s, u"manager"_s, u"--object"_s, u"1"_s, u"--mask"_s, u"128"_s})
-                     .status,
-                 0);
+        QCOMPARE(
+            local({u"grant"_s, u"manager"_s, u"--object"_s, u"1"_s, u"--mask"_s, u"128"_s}).status,
+            0);
         const QString socket = m_folder.filePath(u"wire.sock"_s);
         m_server.setProcessEnvironment(orb::test::HostEnvironment(m_folder.filePath(u"s"_s)));
         m_server.start(kProgram, {u"serve"_s, u"--store"_s, m_store->location(), u"--listen"_s,
                                   u"unix:"_s + socket});
         QVERIFY(m_server.waitForReadyRead(10000));
-        m_channel = grpc::CreateChannel("unix:" + socket.toStdString(),
-                                        grpc::InsecureChannelCredentials());
+        m_channel =
+            grpc::CreateChannel("unix:" + socket.toStdString(), grpc::InsecureChannelCredentials());
         m_manager = signIn("manager", "m-pass");
         QVERIFY(!m_manager.empty());
     }
@@ -99,7 +98,8 @@ private slots:
     void callsWithoutASessionAreRefused_data() {
         QTest::addColumn<QByteArray>("token");
         QTest::newRow("no session") << QByteArray();
-        QTest::newRow("a forged token") << QByteArray("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA");
+        QTest::newRow("a forged token")
+            << QByteArray("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA");
         QTest::newRow("a token's prefix") << QByteArray(m_manager.substr(0, 20).c_str());
     }
     void callsWithoutASessionAreRefused() {
@@ -108,7 +108,8 @@ private slots:
         v1::Answer answer;
         v1::UserRef user;
         user.set_user_id(1);
-        const grpc::Status deleted = users->DeleteUser(call(token.toStdString()).get(), user, &answer);
+        const grpc::Status deleted =
+            users->DeleteUser(call(token.toStdString()).get(), user, &answer);
         QCOMPARE(int(deleted.error_code()), int(grpc::StatusCode::UNAUTHENTICATED));
         const auto listing = call(token.toStdString());  // lives as long as the stream
         auto reader = users->GetUsers(listing.get(), v1::UserRef());
@@ -146,7 +147,8 @@ private slots:
             v1::Users::NewStub(m_channel)->UpdateUser(call(m_manager).get(), huge, &answer);
         QCOMPARE(int(refused.error_code()), int(grpc::StatusCode::RESOURCE_EXHAUSTED));
         v1::SignInReply who;
-        QVERIFY(v1::Session::NewStub(m_channel)->WhoAmI(call(m_manager).get(), v1::Empty(), &who).ok());
+        QVERIFY(
+            v1::Session::NewStub(m_channel)->WhoAmI(call(m_manager).get(), v1::Empty(), &who).ok());
         QCOMPARE(who.user_name(), std::string("manager"));
     }
 

@@ -441,6 +441,9 @@ private slots:
         QCOMPARE(window->ABar->bandCaption(u"Band1"_s, u"mnuExit"_s), u"退出"_s);
         QCOMPARE(window->ABar->bandCaption(u"popUser"_s, u"mnuExit"_s), u"退出(&X)"_s);
         QCOMPARE(window->ABar->bandCaption(u"MnuBand1"_s, u"mnuUser"_s), u"用户(&U)"_s);
+        // The built-in administrator, selected first, greys it and its tip says why.
+        QCOMPARE(window->ABar->bandTip(u"Band1"_s, u"mnuWarrant"_s), u"内置用户的权限不可更改。"_s);
+        window->lstUser_ItemClick(2);
         QCOMPARE(window->ABar->bandTip(u"Band1"_s, u"mnuWarrant"_s), u"授权用户"_s);
     }
 

@@ -1162,6 +1162,23 @@ private slots:
         }
     }
 
+    // The tools a built-in user greys say why in their tips, in the window's language; for
+    // anyone else they say what they do.
+    void toolsGreyedForTheBuiltInUserSayWhy() {
+        useLanguage("en");
+        addStoredUser(u"bob"_s);
+        auto window = openList(1);
+        clickItem(*window, positionOf(*window, u"admin"_s));
+        QVERIFY(!window->ABar->isToolEnabled(u"mnuDelete"_s));
+        QCOMPARE(window->ABar->bandTip(u"Band1"_s, u"mnuDelete"_s),
+                 u"A built-in user cannot be deleted."_s);
+        QCOMPARE(window->ABar->bandTip(u"popUser"_s, u"mnuWarrant"_s),
+                 u"A built-in user's permissions cannot be changed."_s);
+        clickItem(*window, positionOf(*window, u"bob"_s));
+        QVERIFY(window->ABar->isToolEnabled(u"mnuDelete"_s));
+        QCOMPARE(window->ABar->bandTip(u"Band1"_s, u"mnuDelete"_s), u"Delete User"_s);
+    }
+
     // Through a server the window first asks who logs in, in the window's language, the fields
     // named by their labels; a refusal is said with the warning icon and the password is typed
     // again; Enter with the right one logs in, the name trimmed as everywhere.

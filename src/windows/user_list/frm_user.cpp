@@ -316,7 +316,18 @@ void frmUser::setPermissions() {
     m_marks[u"mnuWarrant"_s] = rights.authorizeUsers ? 1 : 0;
 }
 
+void frmUser::explainBuiltInTools(bool builtIn) {
+    // Greyed for a built-in user whatever the operator's rights: the tips say why.
+    const QString deleteTip = GetLangText(builtIn ? u"内置用户不可删除。"_s : u"删除用户"_s);
+    const QString warrantTip = GetLangText(builtIn ? u"内置用户的权限不可更改。"_s : u"授权用户"_s);
+    for (const QString& band : {u"Band1"_s, u"popUser"_s}) {
+        ABar->setBandTip(band, u"mnuDelete"_s, deleteTip);
+        ABar->setBandTip(band, u"mnuWarrant"_s, warrantTip);
+    }
+}
+
 void frmUser::lstUser_ItemClick(int position) {
+    explainBuiltInTools(ListItem(position).tag == u"s"_s);
     if (ListItem(position).tag == u"s"_s) {
         // A built-in user's properties are open to whoever may use them (taken away while
         // nobody was selected); it is never deleted, nor its grant changed.

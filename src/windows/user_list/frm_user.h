@@ -74,6 +74,7 @@ private:
     void setPermissions();
     void runHandler(const std::function<void()>& handler);
     void reportError(const ErrorParts& error);
+    void explainBuiltInTools(bool builtIn);
     int selectedPositionOrError() const;  // error 91 when nothing is selected
     void clickSelected();
     // Selects the user with this id, else the first item of a list that has any.
