@@ -1,6 +1,7 @@
 // orb-usermgr serve as an organisation runs it, with workstations that sign in: each run is a
 // real process, the server on a unix socket or on loopback with TLS and certificates made here.
 
+#include <grpcpp/grpcpp.h>
 #include <memory>
 #include <sys/stat.h>
 
@@ -17,6 +18,7 @@
 #include <QThread>
 
 #include "../support/host_run.h"
+#include "orb_usermgr.grpc.pb.h"
 #include "store_test_support.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -328,6 +330,34 @@ private slots:
         QCOMPARE(remote({u"add-user"_s, u"erin"_s, u"--empty-password"_s}, {}, connection).status,
                  0);
         QCOMPARE(auditRecords(u"add-user"_s).last()[u"FHost"_s].toString(), u"ipv4:127.0.0.1"_s);
+    }
+
+    // A client that speaks plain text to the TLS port gets nothing; the server goes on.
+    void aPlainTextClientIsNotServedOverTheNetwork() {
+        m_server =
+            std::make_unique<Server>(m_store->location(),
+                                     QStringList{u"--listen"_s, u"127.0.0.1:0"_s, u"--tls-cert"_s,
+                                                 m_folder.filePath(u"server.pem"_s), u"--tls-key"_s,
+                                                 m_folder.filePath(u"server.key"_s)},
+                                     environment());
+        QVERIFY2(!m_server->address().isEmpty(), qPrintable(m_server->errors()));
+        const auto plain = grpc::CreateChannel(m_server->address().toStdString(),
+                                               grpc::InsecureChannelCredentials());
+        grpc::ClientContext context;
+        context.set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(5));
+        orb::usermgr::v1::SignInRequest request;
+        request.set_name("manager");
+        request.set_password("m-pass");
+        orb::usermgr::v1::SignInReply reply;
+        const grpc::Status status =
+            orb::usermgr::v1::Session::NewStub(plain)->SignIn(&context, request, &reply);
+        QVERIFY(!status.ok());
+        QVERIFY(reply.token().empty());
+        QCOMPARE(remote({u"sign-in"_s, u"manager"_s}, "m-pass\n",
+                        {u"--server"_s, m_server->address(), u"--server-ca"_s,
+                         m_folder.filePath(u"ca.pem"_s)})
+                     .status,
+                 0);
     }
 
     void aPlainNetworkAddressIsRefused() {

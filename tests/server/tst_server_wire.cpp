@@ -152,6 +152,21 @@ private slots:
         QCOMPARE(who.user_name(), std::string("manager"));
     }
 
+    // A call still unanswered at its deadline ends there; the server goes on serving.
+    void aCallPastItsDeadlineEnds() {
+        grpc::ClientContext context;
+        context.AddMetadata("authorization", "Bearer " + m_manager);
+        context.set_deadline(std::chrono::system_clock::now());
+        auto reader = v1::Users::NewStub(m_channel)->GetUsers(&context, v1::UserRef());
+        v1::RowChunk chunk;
+        while (reader->Read(&chunk)) {
+        }
+        QCOMPARE(int(reader->Finish().error_code()), int(grpc::StatusCode::DEADLINE_EXCEEDED));
+        v1::SignInReply who;
+        QVERIFY(
+            v1::Session::NewStub(m_channel)->WhoAmI(call(m_manager).get(), v1::Empty(), &who).ok());
+    }
+
     // The operator is the session's: no field of a call names another one.
     void theOperatorIsTheSessions() {
         v1::UserRef user;
