@@ -39,20 +39,7 @@ bench_postgres_start
 echo "seeding $users users in PostgreSQL..." >&2
 "$bin/store_bench_seed" "$shared" "$users"
 
-median_ms() {
-    local command=$1 i start
-    bash -c "$command" >/dev/null 2>&1 || true  # warm-up
-    for ((i = 0; i < runs; i++)); do
-        start=$EPOCHREALTIME
-        bash -c "$command" >/dev/null 2>&1 </dev/null || true
-        awk -v s="$start" -v e="$EPOCHREALTIME" 'BEGIN { print (e - s) * 1000 }'
-    done | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-
-peak_mb() {
-    /usr/bin/time -f %M -o "$work/rss" bash -c "$1" >/dev/null 2>&1 </dev/null || true
-    tail -n 1 "$work/rss" | awk '{ printf "%.1f", $1 / 1024 }'
-}
+source bench/timing.sh
 
 # label, command, anchor, kind (ratio|plus), limit, memory limit in MB (0: none)
 report() {

@@ -150,6 +150,17 @@ private:
         QVERIFY2(!m_server->address().isEmpty(), qPrintable(m_server->errors()));
     }
 
+    // On loopback, with TLS and the certificate the test's CA signed.
+    void startTlsServer() {
+        m_server =
+            std::make_unique<Server>(m_store->location(),
+                                     QStringList{u"--listen"_s, u"127.0.0.1:0"_s, u"--tls-cert"_s,
+                                                 m_folder.filePath(u"server.pem"_s), u"--tls-key"_s,
+                                                 m_folder.filePath(u"server.key"_s)},
+                                     environment());
+        QVERIFY2(!m_server->address().isEmpty(), qPrintable(m_server->errors()));
+    }
+
 private slots:
     void initTestCase() {
         ORB_REQUIRE_TEST_ENGINE();
@@ -310,13 +321,8 @@ private slots:
     void tls() {
         QFETCH(QString, ca);
         QFETCH(bool, reached);
-        m_server =
-            std::make_unique<Server>(m_store->location(),
-                                     QStringList{u"--listen"_s, u"127.0.0.1:0"_s, u"--tls-cert"_s,
-                                                 m_folder.filePath(u"server.pem"_s), u"--tls-key"_s,
-                                                 m_folder.filePath(u"server.key"_s)},
-                                     environment());
-        QVERIFY2(!m_server->address().isEmpty(), qPrintable(m_server->errors()));
+        startTlsServer();
+        QVERIFY(!m_server->address().isEmpty());
         QStringList connection{u"--server"_s, m_server->address()};
         if (!ca.isEmpty()) {
             connection << u"--server-ca"_s << m_folder.filePath(ca);
@@ -334,13 +340,8 @@ private slots:
 
     // A client that speaks plain text to the TLS port gets nothing; the server goes on.
     void aPlainTextClientIsNotServedOverTheNetwork() {
-        m_server =
-            std::make_unique<Server>(m_store->location(),
-                                     QStringList{u"--listen"_s, u"127.0.0.1:0"_s, u"--tls-cert"_s,
-                                                 m_folder.filePath(u"server.pem"_s), u"--tls-key"_s,
-                                                 m_folder.filePath(u"server.key"_s)},
-                                     environment());
-        QVERIFY2(!m_server->address().isEmpty(), qPrintable(m_server->errors()));
+        startTlsServer();
+        QVERIFY(!m_server->address().isEmpty());
         const auto plain = grpc::CreateChannel(m_server->address().toStdString(),
                                                grpc::InsecureChannelCredentials());
         grpc::ClientContext context;
