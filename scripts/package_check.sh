@@ -76,8 +76,9 @@ run /usr/bin/orb-usermgr --store "$scratch/users.sqlite" --lang en --screenshot 
 [ -s "$scratch/window.png" ] || { echo "package_check: no screenshot" >&2; exit 1; }
 man -w orb-usermgr >/dev/null
 # The server runs from its libexec folder, and its contract is there for other clients.
-run /usr/bin/orb-usermgr serve 2>&1 | grep -q 'usage: orb-usermgr serve' ||
-    { echo "package_check: orb-usermgr serve does not run" >&2; exit 1; }
+serve_usage=$(run /usr/bin/orb-usermgr serve 2>&1 || true)  # without options: its usage, exit 2
+grep -q 'usage: orb-usermgr serve' <<<"$serve_usage" ||
+    { echo "package_check: orb-usermgr serve does not run: $serve_usage" >&2; exit 1; }
 test -f /usr/share/orb-usermgr/proto/orb_usermgr.proto ||
     { echo "package_check: the server's contract is not installed" >&2; exit 1; }
 echo "package_check: installed; users and a screenshot work from /usr/bin"
