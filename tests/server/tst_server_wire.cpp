@@ -156,7 +156,8 @@ private slots:
     void aCallPastItsDeadlineEnds() {
         grpc::ClientContext context;
         context.AddMetadata("authorization", "Bearer " + m_manager);
-        context.set_deadline(std::chrono::system_clock::now());
+        // Already past: whatever the timing, the call cannot be answered before it.
+        context.set_deadline(std::chrono::system_clock::now() - std::chrono::seconds(1));
         auto reader = v1::Users::NewStub(m_channel)->GetUsers(&context, v1::UserRef());
         v1::RowChunk chunk;
         while (reader->Read(&chunk)) {
