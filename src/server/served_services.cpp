@@ -87,9 +87,10 @@ grpc::Status refused(const char* method, const QString& peer, const AutomationEr
     return wire::ToStatus(error);
 }
 
-// Whether the user may still use the server: he can act and holds a right over users. The
-// rights are the service's answer, decided by the rules every change is checked by.
-QString sessionRefusal(int32_t userId) {
+// Binds the thread's service to the user for the call, and answers why he may no longer use
+// the server (empty: he may): he must be able to act and hold a right over users. The rights
+// are the service's answer, decided by the rules every change is checked by.
+QString bindSessionUser(int32_t userId) {
     const UserServicePtr users = threadUsers();
     users->BindOperator(userId);
     int32_t nobody = 0;
@@ -103,6 +104,11 @@ QString sessionRefusal(int32_t userId) {
     return {};
 }
 
+grpc::Status notSignedIn(const char* method, const QString& peer) {
+    logRefusal(method, peer, u"no live session"_s);
+    return {grpc::StatusCode::UNAUTHENTICATED, "not signed in, or the session has ended"};
+}
+
 // Serves one call for the session's operator: unauthenticated without a live session, and the
 // session ends at once when its user can no longer use the server.
 grpc::Status forSession(ServerState& state, grpc::ServerContext& context, const char* method,
@@ -110,19 +116,20 @@ grpc::Status forSession(ServerState& state, grpc::ServerContext& context, const 
     const QString peer = peerAddress(context);
     store::SetAuditHost(peer);
     const QString token = bearerToken(context);
-    const std::optional<SignedIn> who = token.isEmpty() ? std::nullopt : state.sessions.find(token);
-    if (!who) {
-        logRefusal(method, peer, u"no live session"_s);
-        return {grpc::StatusCode::UNAUTHENTICATED, "not signed in, or the session has ended"};
+    if (token.isEmpty()) {
+        return notSignedIn(method, peer);
     }
     try {
-        if (const QString why = sessionRefusal(who->userId); !why.isEmpty()) {
+        const std::optional<SignedIn> who = state.sessions.find(token);
+        if (!who) {
+            return notSignedIn(method, peer);
+        }
+        if (const QString why = bindSessionUser(who->userId); !why.isEmpty()) {
             state.sessions.end(token);
             logRefusal(method, peer, u"session of '%1' ended: %2"_s.arg(who->userName, why));
             return {grpc::StatusCode::UNAUTHENTICATED,
                     "the session has ended: its user can no longer manage users"};
         }
-        threadUsers()->BindOperator(who->userId);
         body(*who);
         return grpc::Status::OK;
     } catch (const AutomationError& error) {
@@ -164,12 +171,15 @@ grpc::Status SessionService::SignIn(grpc::ServerContext* context, const v1::Sign
         if (check == PasswordCheck::Matches) {
             int32_t byName = 0;
             const RecordsetPtr user = users->GetUsers(byName, name);
-            userId = user && !user->isEOF() ? CLng(user->fields(u"FUserID"_s)) : 0;
+            if (user && !user->isEOF()) {
+                userId = CLng(user->fields(u"FUserID"_s));
+                name = CStr(user->fields(u"FName"_s));  // as stored, however it was typed
+            }
         }
         QString refusal;
         switch (check) {
             case PasswordCheck::Matches:
-                refusal = userId == 0 ? u"用户名称或密码错误，未登录"_s : sessionRefusal(userId);
+                refusal = userId == 0 ? u"用户名称或密码错误，未登录"_s : bindSessionUser(userId);
                 break;
             case PasswordCheck::NotPasswordLogin:
                 refusal =
@@ -203,13 +213,14 @@ grpc::Status SessionService::SignOut(grpc::ServerContext* context, const v1::Emp
     const QString peer = peerAddress(*context);
     store::SetAuditHost(peer);
     const QString token = bearerToken(*context);
-    const std::optional<SignedIn> who =
-        token.isEmpty() ? std::nullopt : m_state.sessions.find(token);
-    if (!who || !m_state.sessions.end(token)) {
-        logRefusal("SignOut", peer, u"no live session"_s);
-        return {grpc::StatusCode::UNAUTHENTICATED, "not signed in, or the session has ended"};
+    if (token.isEmpty()) {
+        return notSignedIn("SignOut", peer);
     }
     try {
+        const std::optional<SignedIn> who = m_state.sessions.find(token);
+        if (!who || !m_state.sessions.end(token)) {
+            return notSignedIn("SignOut", peer);
+        }
         store::RecordSessionEvent(m_state.storeLocation, who->userId, who->userName, u"sign-out"_s,
                                   {{u"peer"_s, peer}});
     } catch (const AutomationError& error) {

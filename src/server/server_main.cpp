@@ -111,7 +111,8 @@ int main(int argc, char** argv) {
     orb::store::SetAuditSource(u"orb-usermgr serve"_s);
     orb::store::RegisterStoreServices(options.store);
     orb::server::ServerState state{
-        options.store, orb::server::Sessions(std::chrono::seconds(options.idleSeconds))};
+        options.store,
+        orb::server::Sessions(options.store, std::chrono::seconds(options.idleSeconds))};
     orb::server::SessionService sessions(state);
     orb::server::UsersService users(state);
     orb::server::ObjectsService objects(state);

@@ -1,45 +1,41 @@
 #include "server/sessions.h"
 
-#include <array>
+#include <memory>
 
-#include <QByteArray>
-#include <QRandomGenerator>
+#include "store/open_connection.h"
+#include "store/stored_sessions.h"
 
 namespace orb::server {
 
+namespace {
+
+// Each thread of the server reads the sessions on a connection of its own, kept open.
+store::Connection& threadConnection(const QString& location) {
+    thread_local std::shared_ptr<store::Connection> connection;
+    if (!connection) {
+        connection = store::OpenConnection(location, {.create = false});
+    }
+    return *connection;
+}
+
+}  // namespace
+
 QString Sessions::begin(const SignedIn& who) {
-    std::array<quint32, 8> random{};
-    QRandomGenerator::system()->fillRange(random.data(), random.size());
-    const QByteArray token =
-        QByteArray(reinterpret_cast<const char*>(random.data()), sizeof(random))
-            .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-    const std::lock_guard lock(m_mutex);
-    // Sessions idle past their time are forgotten here, so the table never grows with them.
-    const auto now = Clock::now();
-    std::erase_if(m_entries,
-                  [&](const auto& entry) { return now - entry.second.lastUsed > m_idleTimeout; });
-    m_entries[token.toStdString()] = {who, now};
-    return QString::fromLatin1(token);
+    return store::BeginSession(threadConnection(m_storeLocation), who.userId, who.peer,
+                               m_idleTimeout);
 }
 
 std::optional<SignedIn> Sessions::find(const QString& token) {
-    const std::lock_guard lock(m_mutex);
-    const auto found = m_entries.find(token.toStdString());
-    if (found == m_entries.end()) {
+    const auto session =
+        store::FindSession(threadConnection(m_storeLocation), token, m_idleTimeout);
+    if (!session) {
         return std::nullopt;
     }
-    const auto now = Clock::now();
-    if (now - found->second.lastUsed > m_idleTimeout) {
-        m_entries.erase(found);
-        return std::nullopt;
-    }
-    found->second.lastUsed = now;
-    return found->second.who;
+    return SignedIn{static_cast<int32_t>(session->userId), session->userName, session->peer};
 }
 
 bool Sessions::end(const QString& token) {
-    const std::lock_guard lock(m_mutex);
-    return m_entries.erase(token.toStdString()) > 0;
+    return store::EndSession(threadConnection(m_storeLocation), token);
 }
 
 }  // namespace orb::server

@@ -1,14 +1,12 @@
 #pragma once
 
-// The operators signed in to a server, each known by an unguessable token. A session ends when
-// its user signs out, after it has been idle for the idle time, or when the server finds its
-// user can no longer act (disabled, deleted, no right over users).
+// The operators signed in to the server. The sessions live in the store, so every server of a
+// store serves every session and a server keeps no state of its own: a workstation whose
+// server stops goes on with another. See store/stored_sessions.h for when a session ends.
 
 #include <chrono>
 #include <cstdint>
-#include <mutex>
 #include <optional>
-#include <unordered_map>
 
 #include <QString>
 
@@ -22,9 +20,8 @@ struct SignedIn {
 
 class Sessions {
 public:
-    using Clock = std::chrono::steady_clock;
-
-    explicit Sessions(std::chrono::seconds idleTimeout) : m_idleTimeout(idleTimeout) {}
+    Sessions(QString storeLocation, std::chrono::seconds idleTimeout)
+        : m_storeLocation(std::move(storeLocation)), m_idleTimeout(idleTimeout) {}
 
     std::chrono::seconds idleTimeout() const { return m_idleTimeout; }
 
@@ -36,14 +33,8 @@ public:
     bool end(const QString& token);
 
 private:
-    struct Entry {
-        SignedIn who;
-        Clock::time_point lastUsed;
-    };
-
+    QString m_storeLocation;
     std::chrono::seconds m_idleTimeout;
-    std::mutex m_mutex;
-    std::unordered_map<std::string, Entry> m_entries;
 };
 
 }  // namespace orb::server

@@ -379,4 +379,33 @@ inline constexpr QStringView kSelectPurviews =
     u" ON entry.FObjectID = $1 AND entry.FPurviewID = tree.FPurviewID"
     u" ORDER BY tree.FDepth, entry.FOrder, entry.FPurviewID";
 
+// ---- Schema version 7 ---------------------------------------------------------------------
+
+// The operators signed in to the middle-tier servers of the store, so any of them serves any
+// session. A session is known by the SHA-256 of its token (hex): the token itself is never
+// stored, so whoever reads the table cannot act as anybody. Times are the store's, in UTC ms.
+inline constexpr std::array kSchemaVersion7{
+    QStringView(u"CREATE TABLE sessions ("
+                u" FTokenHash TEXT PRIMARY KEY,"
+                u" FUserID INTEGER NOT NULL REFERENCES users (FUserID) ON DELETE CASCADE,"
+                u" FPeer TEXT NOT NULL,"
+                u" FStarted BIGINT NOT NULL,"
+                u" FLastUsed BIGINT NOT NULL)"),
+    QStringView(u"CREATE INDEX sessions_last_used ON sessions (FLastUsed)")};
+
+// Sessions idle longer than $1 ms are gone (%1 the store's now).
+inline constexpr QStringView kDeleteIdleSessions =
+    u"DELETE FROM sessions WHERE FLastUsed < %1 - $1";
+inline constexpr QStringView kInsertSession =
+    u"INSERT INTO sessions (FTokenHash, FUserID, FPeer, FStarted, FLastUsed)"
+    u" VALUES ($1, $2, $3, %1, %1)";
+// The session with its user's name now, and how long ago (ms) it was last used.
+inline constexpr QStringView kSelectSession =
+    u"SELECT s.FUserID, u.FName, s.FPeer, %1 - s.FLastUsed FROM sessions s"
+    u" JOIN users u ON u.FUserID = s.FUserID WHERE s.FTokenHash = $1";
+inline constexpr QStringView kTouchSession =
+    u"UPDATE sessions SET FLastUsed = %1 WHERE FTokenHash = $1";
+inline constexpr QStringView kDeleteSession =
+    u"DELETE FROM sessions WHERE FTokenHash = $1 RETURNING FUserID";
+
 }  // namespace orb::store::sql
