@@ -863,5 +863,9 @@
         <source>内置用户的权限不可更改。</source>
         <translation>內建使用者的權限不可變更。</translation>
     </message>
+    <message>
+        <source>用户管理服务器没有回答，无法确定更改是否已保存，请刷新后核对</source>
+        <translation>使用者管理伺服器沒有回應，無法確定變更是否已儲存，請重新整理後核對</translation>
+    </message>
 </context>
 </TS>

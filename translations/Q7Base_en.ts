@@ -863,5 +863,9 @@
         <source>内置用户的权限不可更改。</source>
         <translation>A built-in user's permissions cannot be changed.</translation>
     </message>
+    <message>
+        <source>用户管理服务器没有回答，无法确定更改是否已保存，请刷新后核对</source>
+        <translation>The user management server did not answer, so it cannot be known whether the change was saved. Refresh and check</translation>
+    </message>
 </context>
 </TS>

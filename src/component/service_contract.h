@@ -20,6 +20,9 @@ inline constexpr int kServiceErrorLast = 3199;
 // The one the service raises when the user a change names no longer exists (another
 // workstation deleted it meanwhile): a window tells it in one sentence wherever it happens.
 inline constexpr int kUnknownUserError = 3116;
+// A change whose outcome nobody can tell: the link to the store or to the server broke, or the
+// time ran out, after the change was sent. It may have been saved or not.
+inline constexpr int kOutcomeUnknownError = 3118;
 // What happens on the way to a middle-tier server, above the store's own numbers.
 inline constexpr int kServerUnreachableError = 3150;  // not reached, or no answer in time
 inline constexpr int kNotSignedInError = 3151;        // no session, or it has ended

@@ -19,6 +19,9 @@ const QList<OptionRow>& AllOptions() {
          u"unix:PATH; sign in first with sign-in"_s},
         {u"server-ca"_s, u"FILE"_s,
          u"the CA certificate that signed the server's certificate (default: the system's)"_s},
+        {u"server-timeout"_s, u"SECONDS"_s,
+         u"give up a call to the server that has not answered in this time (default 30; a "
+         u"list may take 20 times as long); a change given up may or may not have been made"_s},
         {u"lang"_s, u"chs|en|cht"_s,
          u"the language of the windows (default: the installation's)"_s},
         {u"help"_s, {}, u"show the help, of a command when one is given"_s},
@@ -67,8 +70,8 @@ const QList<OptionRow>& AllOptions() {
 }
 
 const QStringList& GlobalOptionNames() {
-    static const QStringList names{u"store"_s, u"user"_s, u"server"_s, u"server-ca"_s,
-                                   u"lang"_s,  u"help"_s, u"version"_s};
+    static const QStringList names{u"store"_s,          u"user"_s, u"server"_s, u"server-ca"_s,
+                                   u"server-timeout"_s, u"lang"_s, u"help"_s,   u"version"_s};
     return names;
 }
 

@@ -182,6 +182,16 @@ HostOptions readOptions(const QStringList& arguments) {
     if (!options.serverCA.isEmpty() && options.server.isEmpty()) {
         throw UsageError{u"--server-ca goes with --server"_s};
     }
+    if (parser.isSet(u"server-timeout"_s)) {
+        bool ok = false;
+        options.serverTimeout = parser.value(u"server-timeout"_s).toInt(&ok);
+        if (!ok || options.serverTimeout < 1 || options.serverTimeout > 3600) {
+            throw UsageError{u"--server-timeout takes a number of seconds from 1 to 3600"_s};
+        }
+        if (options.server.isEmpty()) {
+            throw UsageError{u"--server-timeout goes with --server"_s};
+        }
+    }
     if (!options.server.isEmpty() && !options.store.isEmpty()) {
         throw UsageError{u"give --server or --store, not both: the server holds the store"_s};
     }

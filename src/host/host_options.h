@@ -16,6 +16,7 @@ struct HostOptions {
     bool userGiven = false;  // --user was given
     QString server;          // HOST:PORT[,HOST:PORT...] or unix:PATH: the services through it
     QString serverCA;        // the CA that signed the server's certificate
+    int serverTimeout = 30;  // seconds a call to the server may take
     QString language;        // empty: the installation's language
     QString command;         // empty: open the user management window
     QStringList arguments;   // the command's positional arguments

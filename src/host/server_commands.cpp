@@ -34,7 +34,8 @@ void check(const grpc::Status& status, const QString& server) {
 remote::ServerConnectionPtr ConnectToServer(const HostOptions& options) {
     static remote::ServerConnectionPtr connection;
     if (!connection && !options.server.isEmpty()) {
-        connection = std::make_shared<remote::ServerConnection>(options.server, options.serverCA);
+        connection = std::make_shared<remote::ServerConnection>(
+            options.server, options.serverCA, std::chrono::seconds(options.serverTimeout));
     }
     return connection;
 }

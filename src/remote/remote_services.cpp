@@ -14,17 +14,13 @@ namespace {
 
 namespace v1 = ::orb::usermgr::v1;
 
-// A call answers within this, or is given up; a list may take as long as a million rows do.
-constexpr std::chrono::seconds kCallDeadline{30};
-constexpr std::chrono::seconds kListDeadline{600};
-
 class Caller {
 public:
     explicit Caller(ServerConnectionPtr connection) : m_connection(std::move(connection)) {}
 
     template <class Request, class Reply, class Method>
     Reply unary(Method method, const Request& request) const {
-        const auto context = m_connection->context(kCallDeadline);
+        const auto context = m_connection->context(m_connection->callDeadline());
         Reply reply;
         check(method(context.get(), request, &reply));
         return reply;
@@ -35,6 +31,17 @@ public:
         return wire::FromWire(unary<Request, v1::Answer>(method, request).value());
     }
 
+    // A change: an answer that did not come back leaves its outcome unknown, never success.
+    template <class Request, class Method>
+    Variant change(Method method, const Request& request) const {
+        const auto context = m_connection->context(m_connection->callDeadline());
+        v1::Answer reply;
+        if (const grpc::Status status = method(context.get(), request, &reply); !status.ok()) {
+            throw wire::FromChangeStatus(status, m_connection->servers());
+        }
+        return wire::FromWire(reply.value());
+    }
+
     // The rows of a streamed list, read as the caller moves through them.
     template <class Request, class Method>
     RecordsetPtr rows(Method method, const Request& request) const {
@@ -43,7 +50,7 @@ public:
             std::unique_ptr<grpc::ClientReader<v1::RowChunk>> reader;
         };
         auto stream = std::make_shared<Stream>();
-        stream->context = m_connection->context(kListDeadline);
+        stream->context = m_connection->context(m_connection->listDeadline());
         stream->reader = method(stream->context.get(), request);
         const ServerConnectionPtr connection = m_connection;
         return wire::ReceiveRows([stream, connection](v1::RowChunk& chunk) {
@@ -101,22 +108,22 @@ public:
     Variant DeleteUser(int32_t& lUserID) override {
         v1::UserRef request;
         request.set_user_id(lUserID);
-        return m_caller.answer(
+        return m_caller.change(
             [this](auto* c, const auto& r, auto* a) { return m_stub->DeleteUser(c, r, a); },
             request);
     }
     Variant NewUser(NamedValuesPtr& oUserInfo) override {
-        return m_caller.answer(
+        return m_caller.change(
             [this](auto* c, const auto& r, auto* a) { return m_stub->NewUser(c, r, a); },
             form(oUserInfo));
     }
     Variant UpdateUser(NamedValuesPtr& oUserInfo) override {
-        return m_caller.answer(
+        return m_caller.change(
             [this](auto* c, const auto& r, auto* a) { return m_stub->UpdateUser(c, r, a); },
             form(oUserInfo));
     }
     Variant UpdateDB() override {
-        return m_caller.answer(
+        return m_caller.change(
             [this](auto* c, const auto& r, auto* a) { return m_stub->UpdateDB(c, r, a); },
             v1::Empty());
     }
@@ -128,7 +135,7 @@ public:
             request);
     }
     Variant SaveUserPurview(NamedValuesPtr& oPurview) override {
-        return m_caller.answer(
+        return m_caller.change(
             [this](auto* c, const auto& r, auto* a) { return m_stub->SaveUserPurview(c, r, a); },
             form(oPurview));
     }

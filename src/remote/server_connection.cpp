@@ -1,7 +1,10 @@
 #include "remote/server_connection.h"
 
+#include <array>
 #include <cstring>
 #include <fcntl.h>
+#include <netdb.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,7 +31,44 @@ namespace {
                           u"无法使用用户管理服务器的设置"_s + u"："_s + what, u"VTSUsrMgr"_s);
 }
 
-// gRPC's name of the servers: one unix socket, or addresses among which calls are spread.
+// The addresses of one HOST:PORT ("[v6]:PORT" for an IPv6 literal), as gRPC writes them.
+QStringList addressesOf(const QString& server) {
+    const qsizetype colon = server.lastIndexOf(u':');
+    QString host = server.left(colon);
+    const QString port = server.mid(colon + 1);
+    if (colon <= 0 || port.isEmpty()) {
+        cannotUse(u"'%1' is not HOST:PORT"_s.arg(server));
+    }
+    if (host.startsWith(u'[') && host.endsWith(u']')) {
+        host = host.mid(1, host.size() - 2);
+    }
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (const int failed =
+            ::getaddrinfo(host.toUtf8().constData(), port.toUtf8().constData(), &hints, &found);
+        failed != 0) {
+        cannotUse(u"%1 (%2)"_s.arg(server, QString::fromLocal8Bit(::gai_strerror(failed))));
+    }
+    QStringList addresses;
+    for (const addrinfo* each = found; each != nullptr; each = each->ai_next) {
+        std::array<char, NI_MAXHOST> numeric{};
+        if (::getnameinfo(each->ai_addr, each->ai_addrlen, numeric.data(), numeric.size(), nullptr,
+                          0, NI_NUMERICHOST) == 0) {
+            const QString address = QString::fromLatin1(numeric.data());
+            addresses
+                << (each->ai_family == AF_INET6 ? u"[%1]:%2"_s : u"%1:%2"_s).arg(address, port);
+        }
+    }
+    ::freeaddrinfo(found);
+    addresses.removeDuplicates();
+    return addresses;
+}
+
+// gRPC's name of the servers: one unix socket; one name, whose addresses the DNS gives; or a
+// list of servers, whose addresses are looked up here (gRPC takes only numbers in a list) and
+// among which calls are spread. A list is one service: it is known, and its certificates are
+// checked, by its first name.
 std::string target(const QString& servers) {
     if (servers.startsWith(u"unix:"_s)) {
         return servers.toStdString();
@@ -37,7 +77,15 @@ std::string target(const QString& servers) {
     if (all.size() == 1) {
         return (u"dns:///"_s + all.first()).toStdString();
     }
-    return (u"ipv4:"_s + all.join(u',')).toStdString();
+    QStringList v4;
+    QStringList v6;
+    for (const QString& server : all) {
+        for (const QString& address : addressesOf(server.trimmed())) {
+            (address.startsWith(u'[') ? v6 : v4) << address;
+        }
+    }
+    // One family per list, as gRPC takes them: IPv4 where every server has it.
+    return (v4.isEmpty() ? u"ipv6:"_s + v6.join(u',') : u"ipv4:"_s + v4.join(u',')).toStdString();
 }
 
 std::shared_ptr<grpc::ChannelCredentials> credentials(const QString& servers,
@@ -58,12 +106,17 @@ std::shared_ptr<grpc::ChannelCredentials> credentials(const QString& servers,
 
 }  // namespace
 
-ServerConnection::ServerConnection(QString servers, const QString& caFile)
-    : m_servers(std::move(servers)) {
+ServerConnection::ServerConnection(QString servers, const QString& caFile,
+                                   std::chrono::seconds callDeadline)
+    : m_servers(std::move(servers)), m_callDeadline(callDeadline) {
     grpc::ChannelArguments arguments;
     arguments.SetLoadBalancingPolicyName("round_robin");
     arguments.SetMaxReceiveMessageSize(4 * 1024 * 1024);
     arguments.SetInt(GRPC_ARG_KEEPALIVE_TIME_MS, 60 * 1000);
+    if (m_servers.contains(u',')) {
+        arguments.SetString(GRPC_ARG_DEFAULT_AUTHORITY,
+                            m_servers.section(u',', 0, 0).trimmed().toStdString());
+    }
     m_channel =
         grpc::CreateCustomChannel(target(m_servers), credentials(m_servers, caFile), arguments);
     m_session = readSession();

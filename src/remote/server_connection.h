@@ -21,10 +21,14 @@ struct ServerSession {
 class ServerConnection {
 public:
     // servers: "HOST:PORT[,HOST:PORT...]" or "unix:PATH"; caFile: the CA that signed the
-    // server's certificate (empty: the system's CAs).
-    ServerConnection(QString servers, const QString& caFile);
+    // server's certificate (empty: the system's CAs); callDeadline: how long a call may take
+    // before it is given up (a list twenty times that).
+    ServerConnection(QString servers, const QString& caFile,
+                     std::chrono::seconds callDeadline = std::chrono::seconds(30));
 
     const QString& servers() const { return m_servers; }
+    std::chrono::seconds callDeadline() const { return m_callDeadline; }
+    std::chrono::seconds listDeadline() const { return 20 * m_callDeadline; }
     const std::shared_ptr<grpc::Channel>& channel() const { return m_channel; }
 
     // The session kept for these servers, if any, as read when the connection was made.
@@ -40,6 +44,7 @@ private:
     std::optional<ServerSession> readSession() const;
 
     QString m_servers;
+    std::chrono::seconds m_callDeadline;
     std::shared_ptr<grpc::Channel> m_channel;
     std::optional<ServerSession> m_session;
 };

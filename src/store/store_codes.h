@@ -43,6 +43,7 @@ enum class StoreError : int {
 static_assert(int(StoreError::Failure) >= kServiceErrorFirst &&
               int(StoreError::OutcomeUnknown) <= kServiceErrorLast);
 static_assert(int(StoreError::UnknownUser) == kUnknownUserError);
+static_assert(int(StoreError::OutcomeUnknown) == kOutcomeUnknownError);
 
 // What NewUser and UpdateUser answer belongs to the service contract.
 using orb::SaveResult;

@@ -53,4 +53,30 @@ AutomationError FromStatus(const grpc::Status& status, const QString& server) {
     }
 }
 
+AutomationError FromChangeStatus(const grpc::Status& status, const QString& server) {
+    usermgr::v1::ServiceError carried;
+    const bool serviceAnswered =
+        !status.error_details().empty() && carried.ParseFromString(status.error_details());
+    switch (status.error_code()) {
+        case grpc::StatusCode::UNAVAILABLE:
+        case grpc::StatusCode::DEADLINE_EXCEEDED:
+        case grpc::StatusCode::CANCELLED:
+        case grpc::StatusCode::UNKNOWN:
+        case grpc::StatusCode::ABORTED:
+        case grpc::StatusCode::INTERNAL:
+        case grpc::StatusCode::DATA_LOSS:
+            if (!serviceAnswered) {
+                return {kOutcomeUnknownError,
+                        u"用户管理服务器没有回答，无法确定更改是否已保存，请刷新后核对"_s +
+                            u"："_s + server + u" ("_s +
+                            QString::fromStdString(status.error_message()) + u")"_s,
+                        u"VTSUsrMgr"_s};
+            }
+            break;
+        default:
+            break;
+    }
+    return FromStatus(status, server);
+}
+
 }  // namespace orb::wire

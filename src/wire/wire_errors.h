@@ -16,4 +16,9 @@ grpc::Status ToStatus(const AutomationError& error);
 // says the server could not be reached or refused the call, with gRPC's words as details.
 AutomationError FromStatus(const grpc::Status& status, const QString& server);
 
+// The same for a change: one whose answer did not come back (the link broke, the time ran out,
+// the server failed without the service's answer) may have been made before, so it is reported
+// as neither done nor refused.
+AutomationError FromChangeStatus(const grpc::Status& status, const QString& server);
+
 }  // namespace orb::wire

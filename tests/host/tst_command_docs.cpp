@@ -108,8 +108,9 @@ private slots:
             << u"orb-usermgr --store s.sqlite --user 2 del"_s << QStringList{u"delete-user"_s};
         QTest::newRow("the command's options")
             << u"orb-usermgr users --"_s
-            << QStringList{u"--store"_s, u"--user"_s, u"--server"_s,  u"--server-ca"_s,
-                           u"--lang"_s,  u"--help"_s, u"--version"_s, u"--json"_s};
+            << QStringList{u"--store"_s,     u"--user"_s,           u"--server"_s,
+                           u"--server-ca"_s, u"--server-timeout"_s, u"--lang"_s,
+                           u"--help"_s,      u"--version"_s,        u"--json"_s};
         QTest::newRow("a value of a few")
             << u"orb-usermgr add-user x --login s"_s << QStringList{u"smartkey"_s};
         QTest::newRow("languages")

@@ -1,10 +1,12 @@
 // orb-usermgr serve as an organisation runs it, with workstations that sign in: each run is a
 // real process, the server on a unix socket or on loopback with TLS and certificates made here.
 
+#include <csignal>
 #include <grpcpp/grpcpp.h>
 #include <memory>
 #include <sys/stat.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -86,6 +88,15 @@ public:
     const QString& address() const { return m_address; }
     QString errors() { return QString::fromUtf8(m_process.readAllStandardError()); }
 
+    // The machine it runs on fails: no shutdown, connections simply gone.
+    void kill() {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    // It stops answering, as a server that hangs does, and goes on again.
+    void pause() { ::kill(pid_t(m_process.processId()), SIGSTOP); }
+    void resume() { ::kill(pid_t(m_process.processId()), SIGCONT); }
+
     // SIGTERM: it stops serving and exits 0.
     bool stop() {
         m_process.terminate();
@@ -150,15 +161,27 @@ private:
         QVERIFY2(!m_server->address().isEmpty(), qPrintable(m_server->errors()));
     }
 
-    // On loopback, with TLS and the certificate the test's CA signed.
+    // On loopback, with TLS and the certificate the test's CA signed; on a port of its own
+    // unless given one.
+    std::unique_ptr<Server> tlsServer(const QString& address = u"127.0.0.1:0"_s) {
+        return std::make_unique<Server>(
+            m_store->location(),
+            QStringList{u"--listen"_s, address, u"--tls-cert"_s, m_folder.filePath(u"server.pem"_s),
+                        u"--tls-key"_s, m_folder.filePath(u"server.key"_s)},
+            environment());
+    }
     void startTlsServer() {
-        m_server =
-            std::make_unique<Server>(m_store->location(),
-                                     QStringList{u"--listen"_s, u"127.0.0.1:0"_s, u"--tls-cert"_s,
-                                                 m_folder.filePath(u"server.pem"_s), u"--tls-key"_s,
-                                                 m_folder.filePath(u"server.key"_s)},
-                                     environment());
+        m_server = tlsServer();
         QVERIFY2(!m_server->address().isEmpty(), qPrintable(m_server->errors()));
+    }
+
+    QString keptToken() {
+        const QString folder = m_runtime + u"/orb-usermgr"_s;
+        QFile file(folder + u"/"_s + QDir(folder).entryList(QDir::Files).value(0));
+        if (!file.open(QIODevice::ReadOnly)) {
+            return {};
+        }
+        return QJsonDocument::fromJson(file.readAll())[u"token"_s].toString();
     }
 
 private slots:
@@ -368,6 +391,70 @@ private slots:
             environment());
         QCOMPARE(refused.status, 2);
         QVERIFY2(refused.err.contains(u"TLS only"_s), qPrintable(refused.err));
+    }
+
+    // Servers keep nothing of their own: a workstation given two servers of one store (by name
+    // and by number) signs in once and goes on through whichever still runs, the session begun
+    // at either. The store holds the session by its token's hash only, so reading the table
+    // gives nobody a session.
+    void anyServerOfTheStoreServesTheSession() {
+        std::unique_ptr<Server> first = tlsServer();
+        const std::unique_ptr<Server> second = tlsServer();
+        QVERIFY(!first->address().isEmpty() && !second->address().isEmpty());
+        const QString byName = QString(first->address()).replace(u"127.0.0.1"_s, u"localhost"_s);
+        const QStringList both{u"--server"_s, byName + u","_s + second->address(), u"--server-ca"_s,
+                               m_folder.filePath(u"ca.pem"_s)};
+        const HostRun signIn = remote({u"sign-in"_s, u"manager"_s}, "m-pass\n", both);
+        QVERIFY2(signIn.status == 0, qPrintable(signIn.err));
+        const QString expected = local({u"users"_s}).out;
+
+        const QString firstAddress = first->address();
+        first->kill();
+        HostRun listed = remote({u"users"_s}, {}, both);
+        QVERIFY2(listed.status == 0, qPrintable(listed.err));
+        QCOMPARE(listed.out, expected);
+
+        first = tlsServer(firstAddress);
+        QVERIFY2(!first->address().isEmpty(), qPrintable(first->errors()));
+        second->kill();
+        listed = remote({u"users"_s}, {}, both);
+        QVERIFY2(listed.status == 0, qPrintable(listed.err));
+        QCOMPARE(listed.out, expected);
+
+        const QString token = keptToken();
+        QVERIFY(!token.isEmpty());
+        const auto stored = m_store->inspect()->prepare(u"SELECT FTokenHash FROM sessions"_s);
+        QVERIFY(stored->step());
+        QCOMPARE(stored->text(0),
+                 QString::fromLatin1(
+                     QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex()));
+        QVERIFY(!stored->step());
+    }
+
+    // A change whose answer does not come in time may still be made after the workstation gave
+    // up (here the server waits for the store's write lock, which another program holds): it
+    // is never reported as done, nor as refused. A server that hangs before the change is sent
+    // is only unreachable.
+    void aChangeWithoutAnAnswerIsOfUnknownOutcome() {
+        const QStringList connection{u"--server"_s, m_server->address(), u"--server-timeout"_s,
+                                     u"2"_s};
+        QCOMPARE(remote({u"sign-in"_s, u"manager"_s}, "m-pass\n", connection).status, 0);
+        {
+            const auto holder = m_store->inspect();
+            orb::store::Transaction locked(*holder, orb::store::TransactionKind::Write);
+            const HostRun change =
+                remote({u"add-user"_s, u"late"_s, u"--empty-password"_s}, {}, connection);
+            QVERIFY(change.status != 0);
+            QVERIFY2(change.err.contains(u"cannot be known whether the change was saved"_s),
+                     qPrintable(change.err));
+        }
+        m_server->pause();
+        const HostRun hung =
+            remote({u"add-user"_s, u"later"_s, u"--empty-password"_s}, {}, connection);
+        m_server->resume();
+        QVERIFY(hung.status != 0);
+        QVERIFY2(hung.err.contains(u"cannot be reached or did not answer"_s), qPrintable(hung.err));
+        QCOMPARE(remote({u"users"_s}, {}, connection).status, 0);
     }
 
     void sigtermStopsTheServerCleanly() {
