@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <functional>
+#include <stdexcept>
 
 #include <QJsonObject>
 
 #include "automation/object_factory.h"
 #include "component/operator_rights.h"
 #include "component/prog_ids.h"
+#include "server/stall_cut_off.h"
 #include "store/audit_trail.h"
 #include "text/password_encoding.h"
 #include "text/space_trim.h"
@@ -144,13 +146,20 @@ void answer(const Variant& value, v1::Answer* reply) {
     wire::ToWire(value, reply->mutable_value());
 }
 
-void stream(const RecordsetPtr& rows, const QStringList& columns,
-            grpc::ServerWriter<v1::RowChunk>* writer) {
+void stream(const RecordsetPtr& rows, const QStringList& columns, grpc::ServerContext& context,
+            std::chrono::milliseconds stallLimit, grpc::ServerWriter<v1::RowChunk>* writer) {
     if (!rows) {
         return;
     }
-    wire::SendRows(*rows, columns, kRowsPerChunk,
-                   [writer](const v1::RowChunk& chunk) { return writer->Write(chunk); });
+    StallCutOff watch(context, stallLimit);
+    wire::SendRows(*rows, columns, kRowsPerChunk, [&](const v1::RowChunk& chunk) {
+        const bool taken = writer->Write(chunk);
+        watch.progressed();
+        return taken;
+    });
+    if (watch.cutOff()) {
+        throw std::runtime_error("cut off: the client took no part of the list for too long");
+    }
 }
 
 QString text(const std::string& value) { return QString::fromStdString(value); }
@@ -243,7 +252,8 @@ grpc::Status UsersService::GetUsers(grpc::ServerContext* context, const v1::User
     return forSession(m_state, *context, "GetUsers", [&](const SignedIn&) {
         int32_t id = request->user_id();
         QString name = text(request->user_name());
-        stream(threadUsers()->GetUsers(id, name), kUserColumns, writer);
+        stream(threadUsers()->GetUsers(id, name), kUserColumns, *context, m_state.stallLimit,
+               writer);
     });
 }
 
@@ -252,7 +262,8 @@ grpc::Status UsersService::GetUserPurview(grpc::ServerContext* context, const v1
     return forSession(m_state, *context, "GetUserPurview", [&](const SignedIn&) {
         int32_t user = request->user_id();
         int32_t object = request->object_id();
-        stream(threadUsers()->GetUserPurview(user, object), kGrantColumns, writer);
+        stream(threadUsers()->GetUserPurview(user, object), kGrantColumns, *context,
+               m_state.stallLimit, writer);
     });
 }
 
@@ -327,21 +338,23 @@ grpc::Status UsersService::GetOperatorRights(grpc::ServerContext* context,
                                              grpc::ServerWriter<v1::RowChunk>* writer) {
     return forSession(m_state, *context, "GetOperatorRights", [&](const SignedIn&) {
         int32_t id = request->user_id();
-        stream(threadUsers()->GetOperatorRights(id), kRightsColumns, writer);
+        stream(threadUsers()->GetOperatorRights(id), kRightsColumns, *context, m_state.stallLimit,
+               writer);
     });
 }
 
 grpc::Status ObjectsService::GetObjects(grpc::ServerContext* context, const v1::Empty*,
                                         grpc::ServerWriter<v1::RowChunk>* writer) {
     return forSession(m_state, *context, "GetObjects", [&](const SignedIn&) {
-        stream(threadObjects()->GetObjects(), kObjectColumns, writer);
+        stream(threadObjects()->GetObjects(), kObjectColumns, *context, m_state.stallLimit, writer);
     });
 }
 
 grpc::Status ObjectsService::GetPurviews(grpc::ServerContext* context, const v1::ObjectRef* request,
                                          grpc::ServerWriter<v1::RowChunk>* writer) {
     return forSession(m_state, *context, "GetPurviews", [&](const SignedIn&) {
-        stream(threadObjects()->GetPurviews(request->object_id()), kPurviewColumns, writer);
+        stream(threadObjects()->GetPurviews(request->object_id()), kPurviewColumns, *context,
+               m_state.stallLimit, writer);
     });
 }
 

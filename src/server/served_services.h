@@ -17,6 +17,8 @@ namespace v1 = ::orb::usermgr::v1;
 struct ServerState {
     QString storeLocation;  // as given: it may hold the database password
     Sessions sessions;
+    // A list whose reader takes no part for this long is cut off.
+    std::chrono::milliseconds stallLimit{std::chrono::minutes(2)};
 };
 
 class SessionService final : public v1::Session::Service {

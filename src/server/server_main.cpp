@@ -26,15 +26,16 @@ struct ServerOptions {
     QString tlsCert;
     QString tlsKey;
     int idleSeconds = 30 * 60;
+    int stallSeconds = 2 * 60;
 };
 
 [[noreturn]] void usage(const QString& why) {
     std::fprintf(stderr,
                  "orb-usermgr serve: %s\n"
                  "usage: orb-usermgr serve --store LOCATION --listen HOST:PORT --tls-cert FILE "
-                 "--tls-key FILE [--idle-timeout SECONDS]\n"
+                 "--tls-key FILE [--idle-timeout SECONDS] [--stall-timeout SECONDS]\n"
                  "       orb-usermgr serve --store LOCATION --listen unix:PATH "
-                 "[--idle-timeout SECONDS]\n",
+                 "[--idle-timeout SECONDS] [--stall-timeout SECONDS]\n",
                  qPrintable(why));
     std::exit(2);
 }
@@ -60,6 +61,12 @@ ServerOptions parse(const QStringList& arguments) {
             options.idleSeconds = value.toInt(&ok);
             if (!ok || options.idleSeconds < 1 || options.idleSeconds > 24 * 60 * 60) {
                 usage(u"--idle-timeout takes a number of seconds from 1 to 86400"_s);
+            }
+        } else if (option == u"--stall-timeout"_s) {
+            bool ok = false;
+            options.stallSeconds = value.toInt(&ok);
+            if (!ok || options.stallSeconds < 1 || options.stallSeconds > 24 * 60 * 60) {
+                usage(u"--stall-timeout takes a number of seconds from 1 to 86400"_s);
             }
         } else {
             usage(u"unknown option %1"_s.arg(option));
@@ -112,7 +119,8 @@ int main(int argc, char** argv) {
     orb::store::RegisterStoreServices(options.store);
     orb::server::ServerState state{
         options.store,
-        orb::server::Sessions(options.store, std::chrono::seconds(options.idleSeconds))};
+        orb::server::Sessions(options.store, std::chrono::seconds(options.idleSeconds)),
+        std::chrono::seconds(options.stallSeconds)};
     orb::server::SessionService sessions(state);
     orb::server::UsersService users(state);
     orb::server::ObjectsService objects(state);

@@ -2,6 +2,8 @@
 // orb-usermgr's client: what it refuses, and that a refusal carries the service's number,
 // sentence and details in fields of their own.
 
+#include <future>
+#include <grpcpp/generic/generic_stub.h>
 #include <grpcpp/grpcpp.h>
 #include <memory>
 
@@ -9,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include "../support/host_run.h"
 #include "orb_usermgr.grpc.pb.h"
@@ -38,6 +41,28 @@ v1::NamedValues form(std::initializer_list<std::pair<std::string, int32_t>> valu
         entry->mutable_value()->set_long_(value);
     }
     return sent;
+}
+
+// A call by the method's path with the request's bytes as given, as a program without our
+// contract (or one that means harm) sends it; answers the status and the reply's bytes.
+grpc::Status rawCall(const std::shared_ptr<grpc::Channel>& channel, const std::string& method,
+                     const std::string& bytes, const std::string& token, std::string* reply) {
+    grpc::GenericStub stub(channel);
+    const auto context = call(token);
+    grpc::Slice slice(bytes);
+    const grpc::ByteBuffer request(&slice, 1);
+    grpc::ByteBuffer response;
+    std::promise<grpc::Status> done;
+    stub.UnaryCall(context.get(), method, grpc::StubOptions(), &request, &response,
+                   [&done](const grpc::Status& status) { done.set_value(status); });
+    const grpc::Status status = done.get_future().get();
+    std::vector<grpc::Slice> slices;
+    if (status.ok() && response.Dump(&slices).ok()) {
+        for (const grpc::Slice& part : slices) {
+            reply->append(reinterpret_cast<const char*>(part.begin()), part.size());
+        }
+    }
+    return status;
 }
 
 }  // namespace
@@ -81,7 +106,7 @@ private slots:
         const QString socket = m_folder.filePath(u"wire.sock"_s);
         m_server.setProcessEnvironment(orb::test::HostEnvironment(m_folder.filePath(u"s"_s)));
         m_server.start(kProgram, {u"serve"_s, u"--store"_s, m_store->location(), u"--listen"_s,
-                                  u"unix:"_s + socket});
+                                  u"unix:"_s + socket, u"--stall-timeout"_s, u"1"_s});
         QVERIFY(m_server.waitForReadyRead(10000));
         m_channel =
             grpc::CreateChannel("unix:" + socket.toStdString(), grpc::InsecureChannelCredentials());
@@ -166,6 +191,66 @@ private slots:
         v1::SignInReply who;
         QVERIFY(
             v1::Session::NewStub(m_channel)->WhoAmI(call(m_manager).get(), v1::Empty(), &who).ok());
+    }
+
+    // Bytes that are no message of the contract are refused before any service sees them, and
+    // the server goes on; the standard health service answers SERVING without a session.
+    void malformedMessagesAreRefusedAndHealthAnswers_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("a truncated field") << QByteArray("\x0a\x05\x0a\x03F", 5);
+        QTest::newRow("a tag of field 0") << QByteArray("\x00\x01", 2);
+        QTest::newRow("a varint that never ends") << QByteArray(12, '\xff');
+    }
+    void malformedMessagesAreRefusedAndHealthAnswers() {
+        QFETCH(QByteArray, bytes);
+        const QString before = local({u"users"_s, u"--json"_s}).out;
+        std::string reply;
+        const grpc::Status refused = rawCall(m_channel, "/orb.usermgr.v1.Users/UpdateUser",
+                                             bytes.toStdString(), m_manager, &reply);
+        QVERIFY(!refused.ok());
+        QCOMPARE(int(refused.error_code()), int(grpc::StatusCode::INTERNAL));
+        QCOMPARE(local({u"users"_s, u"--json"_s}).out, before);
+
+        std::string health;
+        QVERIFY(rawCall(m_channel, "/grpc.health.v1.Health/Check", {}, {}, &health).ok());
+        QCOMPARE(QByteArray::fromStdString(health), QByteArray("\x08\x01"));  // SERVING
+    }
+
+    // A reader that stops taking the parts of a list is cut off by the server, which meanwhile
+    // goes on serving others; the reader sees the list end in an error, never as complete.
+    void aReaderThatStopsIsCutOff() {
+        m_store->inspect()->execute(
+            u"WITH RECURSIVE n (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000)"
+            u" INSERT INTO users (FName, FType, FDescription, FPassword, FForbidden, FSafeMode,"
+            u" FAcctAuth, FCreator, FcreateTime, FLastUpdatedUser, FLastUpdatedTime, FNameKey,"
+            u" FNameSkeleton) SELECT 'bulk' || i, FType, FDescription, FPassword, 0, FSafeMode,"
+            u" FAcctAuth, 1, FcreateTime, 1, FLastUpdatedTime, 'bulk' || i, 'bulk' || i"
+            u" FROM n, users WHERE FUserID = 1"_s);
+        // A client that takes little at a time: the server must wait on it.
+        grpc::ChannelArguments narrow;
+        narrow.SetInt(GRPC_ARG_HTTP2_BDP_PROBE, 0);
+        narrow.SetInt(GRPC_ARG_HTTP2_STREAM_LOOKAHEAD_BYTES, 1024);
+        const auto slow =
+            grpc::CreateCustomChannel("unix:" + m_folder.filePath(u"wire.sock"_s).toStdString(),
+                                      grpc::InsecureChannelCredentials(), narrow);
+        grpc::ClientContext context;
+        context.AddMetadata("authorization", "Bearer " + m_manager);
+        context.set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(60));
+        auto reader = v1::Users::NewStub(slow)->GetUsers(&context, v1::UserRef());
+        v1::RowChunk chunk;
+        QVERIFY(reader->Read(&chunk));
+        QThread::sleep(3);
+        v1::SignInReply who;
+        QVERIFY(
+            v1::Session::NewStub(m_channel)->WhoAmI(call(m_manager).get(), v1::Empty(), &who).ok());
+        int rows = chunk.rows_size();
+        while (reader->Read(&chunk)) {
+            rows += chunk.rows_size();
+        }
+        const grpc::Status ended = reader->Finish();
+        QVERIFY2(!ended.ok(), qPrintable(u"%1 rows"_s.arg(rows)));
+        QCOMPARE(int(ended.error_code()), int(grpc::StatusCode::CANCELLED));
+        QVERIFY(rows < 4000);
     }
 
     // The operator is the session's: no field of a call names another one.
