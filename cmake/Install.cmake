@@ -40,6 +40,14 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${orb_changelog_gz}
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/orb-usermgr)
 install(FILES ${ORB_BASH_COMPLETION}
     DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+# The server as a system service, installed but not enabled, and its settings; the PostgreSQL
+# layout of least privilege it is meant to run on.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/server/orb-usermgr-server.service
+    DESTINATION /lib/systemd/system)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/server/server.conf
+    DESTINATION /etc/orb-usermgr)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/postgresql/server-role.sql
+    DESTINATION ${ORB_INSTALL_DATA_DIR}/postgresql)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/orb-usermgr.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/orb-usermgr.svg

@@ -81,6 +81,17 @@ grep -q 'usage: orb-usermgr serve' <<<"$serve_usage" ||
     { echo "package_check: orb-usermgr serve does not run: $serve_usage" >&2; exit 1; }
 test -f /usr/share/orb-usermgr/proto/orb_usermgr.proto ||
     { echo "package_check: the server's contract is not installed" >&2; exit 1; }
+run /usr/bin/orb-usermgr serve --help | grep -q 'stall-timeout' ||
+    { echo "package_check: orb-usermgr serve --help says nothing" >&2; exit 1; }
+# The service is installed, not enabled, and its settings are a conffile.
+systemd-analyze verify /lib/systemd/system/orb-usermgr-server.service 2>/dev/null ||
+    grep -q '^ExecStart=/usr/libexec/orb-usermgr/orb-usermgr-server ' \
+        /lib/systemd/system/orb-usermgr-server.service ||
+    { echo "package_check: the server's systemd unit is not installed" >&2; exit 1; }
+test ! -e /etc/systemd/system/multi-user.target.wants/orb-usermgr-server.service ||
+    { echo "package_check: the server's service was enabled on install" >&2; exit 1; }
+dpkg-query --showformat='${Conffiles}' --show orb-usermgr | grep -q '/etc/orb-usermgr/server.conf' ||
+    { echo "package_check: /etc/orb-usermgr/server.conf is not a conffile" >&2; exit 1; }
 echo "package_check: installed; users and a screenshot work from /usr/bin"
 
 $sudo apt-get remove -y -qq orb-usermgr >/dev/null

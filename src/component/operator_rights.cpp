@@ -63,6 +63,13 @@ RecordsetPtr OperatorRightsRow(const OperatorRights& rights) {
     });
 }
 
+const QStringList& OperatorRightsColumns() {
+    static const QStringList columns{kActingRefusal,  kManageUsers,      kManageRefusal,
+                                     kAuthorizeUsers, kAuthorizeRefusal, kChangesUserRights,
+                                     kChangeUser,     kChangeUserRefusal};
+    return columns;
+}
+
 OperatorRights ReadOperatorRights(const RecordsetPtr& answer) {
     OperatorRights rights;
     if (!answer || answer->isEOF()) {

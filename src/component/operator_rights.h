@@ -6,6 +6,7 @@
 // here, so the service that writes it and the callers that read it agree on its fields.
 
 #include <QString>
+#include <QStringList>
 
 #include "component/service_contract.h"
 
@@ -31,6 +32,8 @@ struct OperatorRights {
 
 // The answer's one row, as the service sends it.
 RecordsetPtr OperatorRightsRow(const OperatorRights& rights);
+// The columns of that row, in its order.
+const QStringList& OperatorRightsColumns();
 
 // The rights a GetOperatorRights answer gives. An empty answer, or one without a row, gives
 // none: a caller that cannot tell what the operator may do offers nothing.

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 
 #include "automation/object_factory.h"
+#include "component/answer_columns.h"
 #include "component/operator_rights.h"
 #include "component/prog_ids.h"
 #include "server/stall_cut_off.h"
@@ -24,29 +25,6 @@ namespace {
 
 // Rows go out in parts of this many: few messages, each far below the size limit.
 constexpr int kRowsPerChunk = 256;
-
-const QStringList kUserColumns{u"FUserID"_s,
-                               u"FName"_s,
-                               u"FType"_s,
-                               u"FDescription"_s,
-                               u"FPassword"_s,
-                               u"FForbidden"_s,
-                               u"FSafeMode"_s,
-                               u"FAcctAuth"_s,
-                               u"FCreator"_s,
-                               u"FcreateTime"_s,
-                               u"FLastUpdatedUser"_s,
-                               u"FLastUpdatedTime"_s,
-                               u"FVersion"_s,
-                               u"FLockedUntil"_s};
-const QStringList kGrantColumns{u"FUserID"_s, u"FObjectID"_s, u"FAccessMask"_s,
-                                u"FAcctID"_s, u"FAcctAuth"_s, u"FVersion"_s};
-const QStringList kRightsColumns{
-    u"FActingRefusal"_s,    u"FManageUsers"_s,       u"FManageRefusal"_s, u"FAuthorizeUsers"_s,
-    u"FAuthorizeRefusal"_s, u"FChangesUserRights"_s, u"FChangeUser"_s,    u"FChangeUserRefusal"_s};
-const QStringList kObjectColumns{u"FName"_s, u"FObjectID"_s};
-const QStringList kPurviewColumns{u"FName"_s, u"FObjectID"_s, u"FPurviewID"_s,
-                                  u"FParentPurviewID"_s, u"FAccessMask"_s};
 
 // Each thread of the server keeps its own service objects, each with its connections: a call
 // is served on one thread from start to end, cursors included.
@@ -252,7 +230,7 @@ grpc::Status UsersService::GetUsers(grpc::ServerContext* context, const v1::User
     return forSession(m_state, *context, "GetUsers", [&](const SignedIn&) {
         int32_t id = request->user_id();
         QString name = text(request->user_name());
-        stream(threadUsers()->GetUsers(id, name), kUserColumns, *context, m_state.stallLimit,
+        stream(threadUsers()->GetUsers(id, name), columns::Users(), *context, m_state.stallLimit,
                writer);
     });
 }
@@ -262,7 +240,7 @@ grpc::Status UsersService::GetUserPurview(grpc::ServerContext* context, const v1
     return forSession(m_state, *context, "GetUserPurview", [&](const SignedIn&) {
         int32_t user = request->user_id();
         int32_t object = request->object_id();
-        stream(threadUsers()->GetUserPurview(user, object), kGrantColumns, *context,
+        stream(threadUsers()->GetUserPurview(user, object), columns::Grants(), *context,
                m_state.stallLimit, writer);
     });
 }
@@ -338,22 +316,23 @@ grpc::Status UsersService::GetOperatorRights(grpc::ServerContext* context,
                                              grpc::ServerWriter<v1::RowChunk>* writer) {
     return forSession(m_state, *context, "GetOperatorRights", [&](const SignedIn&) {
         int32_t id = request->user_id();
-        stream(threadUsers()->GetOperatorRights(id), kRightsColumns, *context, m_state.stallLimit,
-               writer);
+        stream(threadUsers()->GetOperatorRights(id), OperatorRightsColumns(), *context,
+               m_state.stallLimit, writer);
     });
 }
 
 grpc::Status ObjectsService::GetObjects(grpc::ServerContext* context, const v1::Empty*,
                                         grpc::ServerWriter<v1::RowChunk>* writer) {
     return forSession(m_state, *context, "GetObjects", [&](const SignedIn&) {
-        stream(threadObjects()->GetObjects(), kObjectColumns, *context, m_state.stallLimit, writer);
+        stream(threadObjects()->GetObjects(), columns::Objects(), *context, m_state.stallLimit,
+               writer);
     });
 }
 
 grpc::Status ObjectsService::GetPurviews(grpc::ServerContext* context, const v1::ObjectRef* request,
                                          grpc::ServerWriter<v1::RowChunk>* writer) {
     return forSession(m_state, *context, "GetPurviews", [&](const SignedIn&) {
-        stream(threadObjects()->GetPurviews(request->object_id()), kPurviewColumns, *context,
+        stream(threadObjects()->GetPurviews(request->object_id()), columns::Purviews(), *context,
                m_state.stallLimit, writer);
     });
 }

@@ -29,14 +29,32 @@ struct ServerOptions {
     int stallSeconds = 2 * 60;
 };
 
+constexpr const char* kUsage =
+    "usage: orb-usermgr serve --store LOCATION --listen HOST:PORT --tls-cert FILE "
+    "--tls-key FILE [--idle-timeout SECONDS] [--stall-timeout SECONDS]\n"
+    "       orb-usermgr serve --store LOCATION --listen unix:PATH "
+    "[--idle-timeout SECONDS] [--stall-timeout SECONDS]\n";
+
+constexpr const char* kHelp =
+    "\nServes the user and object services of the store at LOCATION (an SQLite file or a\n"
+    "postgresql:// URL) over gRPC to workstations that sign in with\n"
+    "'orb-usermgr --server HOST:PORT sign-in NAME'. The contract is\n"
+    "/usr/share/orb-usermgr/proto/orb_usermgr.proto.\n\n"
+    "  --store LOCATION         the store served; only the server needs its credentials\n"
+    "  --listen HOST:PORT       a network address, served with TLS only (port 0: any free one)\n"
+    "  --listen unix:PATH       a unix socket, served in plain text to this machine\n"
+    "  --tls-cert FILE          the server's certificate (PEM), with its chain\n"
+    "  --tls-key FILE           the certificate's private key (PEM)\n"
+    "  --idle-timeout SECONDS   a session ends after this long without a call (default 1800)\n"
+    "  --stall-timeout SECONDS  a list whose reader takes nothing this long is cut off\n"
+    "                           (default 120)\n\n"
+    "Sessions live in the store, so several servers of one store serve the same workstations.\n"
+    "One line per refused call goes to standard error; SIGTERM stops the server cleanly.\n"
+    "As a system service: /lib/systemd/system/orb-usermgr-server.service, configured in\n"
+    "/etc/orb-usermgr/server.conf.\n";
+
 [[noreturn]] void usage(const QString& why) {
-    std::fprintf(stderr,
-                 "orb-usermgr serve: %s\n"
-                 "usage: orb-usermgr serve --store LOCATION --listen HOST:PORT --tls-cert FILE "
-                 "--tls-key FILE [--idle-timeout SECONDS] [--stall-timeout SECONDS]\n"
-                 "       orb-usermgr serve --store LOCATION --listen unix:PATH "
-                 "[--idle-timeout SECONDS] [--stall-timeout SECONDS]\n",
-                 qPrintable(why));
+    std::fprintf(stderr, "orb-usermgr serve: %s\n%s", qPrintable(why), kUsage);
     std::exit(2);
 }
 
@@ -44,6 +62,10 @@ ServerOptions parse(const QStringList& arguments) {
     ServerOptions options;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& option = arguments.at(i);
+        if (option == u"--help"_s) {
+            std::printf("%s%s", kUsage, kHelp);
+            std::exit(0);
+        }
         if (i + 1 >= arguments.size()) {
             usage(u"%1 needs a value"_s.arg(option));
         }
