@@ -10,22 +10,28 @@ namespace orb::columns {
 
 // GetUsers: FLockedUntil is the end of a lock failed checks set while it lasts (UTC ms), else 0.
 inline const QStringList& Users() {
-    static const QStringList columns{
-        QStringLiteral("FUserID"),          QStringLiteral("FName"),
-        QStringLiteral("FType"),            QStringLiteral("FDescription"),
-        QStringLiteral("FPassword"),        QStringLiteral("FForbidden"),
-        QStringLiteral("FSafeMode"),        QStringLiteral("FAcctAuth"),
-        QStringLiteral("FCreator"),         QStringLiteral("FcreateTime"),
-        QStringLiteral("FLastUpdatedUser"), QStringLiteral("FLastUpdatedTime"),
-        QStringLiteral("FVersion"),         QStringLiteral("FLockedUntil")};
+    static const QStringList columns{QStringLiteral("FUserID"),
+                                     QStringLiteral("FName"),
+                                     QStringLiteral("FType"),
+                                     QStringLiteral("FDescription"),
+                                     QStringLiteral("FPassword"),
+                                     QStringLiteral("FForbidden"),
+                                     QStringLiteral("FSafeMode"),
+                                     QStringLiteral("FAcctAuth"),
+                                     QStringLiteral("FCreator"),
+                                     QStringLiteral("FcreateTime"),
+                                     QStringLiteral("FLastUpdatedUser"),
+                                     QStringLiteral("FLastUpdatedTime"),
+                                     QStringLiteral("FVersion"),
+                                     QStringLiteral("FLockedUntil")};
     return columns;
 }
 
 // GetUserPurview.
 inline const QStringList& Grants() {
-    static const QStringList columns{QStringLiteral("FUserID"),   QStringLiteral("FObjectID"),
+    static const QStringList columns{QStringLiteral("FUserID"),     QStringLiteral("FObjectID"),
                                      QStringLiteral("FAccessMask"), QStringLiteral("FAcctID"),
-                                     QStringLiteral("FAcctAuth"), QStringLiteral("FVersion")};
+                                     QStringLiteral("FAcctAuth"),   QStringLiteral("FVersion")};
     return columns;
 }
 
@@ -37,10 +43,9 @@ inline const QStringList& Objects() {
 
 // GetPurviews.
 inline const QStringList& Purviews() {
-    static const QStringList columns{QStringLiteral("FName"), QStringLiteral("FObjectID"),
-                                     QStringLiteral("FPurviewID"),
-                                     QStringLiteral("FParentPurviewID"),
-                                     QStringLiteral("FAccessMask")};
+    static const QStringList columns{
+        QStringLiteral("FName"), QStringLiteral("FObjectID"), QStringLiteral("FPurviewID"),
+        QStringLiteral("FParentPurviewID"), QStringLiteral("FAccessMask")};
     return columns;
 }
 

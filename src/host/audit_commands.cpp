@@ -8,7 +8,9 @@
 #include "host/host_commands.h"
 #include "host/json_text.h"
 #include "host/operator_rights.h"
+#include "host/server_client.h"
 #include "host/text_table.h"
+#include "remote/remote_audit.h"
 #include "store/audit_trail.h"
 #include "store/register_store.h"
 
@@ -18,10 +20,25 @@ namespace orb::host {
 
 namespace {
 
-void writeAuditJson(const QString& location, int32_t operatorId, const store::AuditFilter& filter,
-                    QTextStream& out) {
-    JsonArrayWriter json(out);
-    store::ReadAuditRecords(location, operatorId, filter, [&](const store::AuditRecord& record) {
+using AuditVisit = std::function<void(const store::AuditRecord&)>;
+
+// The trail from the store itself, or through the server the workstation signed in to, which
+// reads it for the session's operator.
+void readAudit(const HostOptions& options, CommandSession& session,
+               const store::AuditFilter& filter, const AuditVisit& visit) {
+    if (const remote::ServerConnectionPtr server = ConnectToServer(options)) {
+        remote::ReadAuditRecords(*server, filter, visit);
+        return;
+    }
+    const QString location =
+        options.store.isEmpty() ? store::DefaultStoreLocation() : options.store;
+    store::ReadAuditRecords(location, session.operatorUser().id, filter, visit);
+}
+
+void writeAuditJson(const HostOptions& options, CommandSession& session,
+                    const store::AuditFilter& filter) {
+    JsonArrayWriter json(session.out);
+    readAudit(options, session, filter, [&](const store::AuditRecord& record) {
         json.beginObject();
         AppendJsonNumber(json.member("FAuditID"), record.id);
         AppendJsonString(json.member("FTime"), record.time);
@@ -52,21 +69,18 @@ void writeAuditJson(const QString& location, int32_t operatorId, const store::Au
 int RunAudit(const HostOptions& options, CommandSession& session) {
     const store::AuditFilter filter{options.target, options.operatorName, options.since,
                                     options.until, options.targetUserID};
-    const QString location =
-        options.store.isEmpty() ? store::DefaultStoreLocation() : options.store;
     if (options.json) {
-        writeAuditJson(location, session.operatorUser().id, filter, session.out);
+        writeAuditJson(options, session, filter);
         return kExitOk;
     }
     TableWriter table(session.out, {u"id"_s, u"time (UTC)"_s, u"operator"_s, u"host"_s, u"source"_s,
                                     u"action"_s, u"user"_s, u"details"_s});
-    store::ReadAuditRecords(
-        location, session.operatorUser().id, filter, [&](const store::AuditRecord& record) {
-            table.addRow({QString::number(record.id), record.time,
-                          u"%1 (%2)"_s.arg(record.operatorName).arg(record.operatorId), record.host,
-                          record.source, record.action,
-                          u"%1 (%2)"_s.arg(record.userName).arg(record.userId), record.details});
-        });
+    readAudit(options, session, filter, [&](const store::AuditRecord& record) {
+        table.addRow({QString::number(record.id), record.time,
+                      u"%1 (%2)"_s.arg(record.operatorName).arg(record.operatorId), record.host,
+                      record.source, record.action,
+                      u"%1 (%2)"_s.arg(record.userName).arg(record.userId), record.details});
+    });
     table.finish();
     return kExitOk;
 }

@@ -142,6 +142,44 @@ void stream(const RecordsetPtr& rows, const QStringList& columns, grpc::ServerCo
 
 QString text(const std::string& value) { return QString::fromStdString(value); }
 
+// Raised from inside a read to stop it: the client is gone or was cut off.
+struct ReaderGone : std::runtime_error {
+    ReaderGone() : std::runtime_error("the client took no more of the list, or was cut off") {}
+};
+
+store::AuditFilter auditFilter(const v1::AuditQuery& query) {
+    store::AuditFilter filter;
+    if (query.has_user_name()) {
+        filter.userName = text(query.user_name());
+    }
+    if (query.has_operator_name()) {
+        filter.operatorName = text(query.operator_name());
+    }
+    if (query.has_since_ms()) {
+        filter.since = QDateTime::fromMSecsSinceEpoch(query.since_ms(), Qt::UTC);
+    }
+    if (query.has_until_ms()) {
+        filter.until = QDateTime::fromMSecsSinceEpoch(query.until_ms(), Qt::UTC);
+    }
+    if (query.has_user_id()) {
+        filter.userId = query.user_id();
+    }
+    return filter;
+}
+
+void toWire(const store::AuditRecord& record, v1::AuditRecord* sent) {
+    sent->set_id(record.id);
+    sent->set_time(record.time.toStdString());
+    sent->set_operator_id(record.operatorId);
+    sent->set_operator_name(record.operatorName.toStdString());
+    sent->set_host(record.host.toStdString());
+    sent->set_source(record.source.toStdString());
+    sent->set_action(record.action.toStdString());
+    sent->set_user_id(record.userId);
+    sent->set_user_name(record.userName.toStdString());
+    sent->set_details(record.details.toStdString());
+}
+
 }  // namespace
 
 grpc::Status SessionService::SignIn(grpc::ServerContext* context, const v1::SignInRequest* request,
@@ -318,6 +356,32 @@ grpc::Status UsersService::GetOperatorRights(grpc::ServerContext* context,
         int32_t id = request->user_id();
         stream(threadUsers()->GetOperatorRights(id), OperatorRightsColumns(), *context,
                m_state.stallLimit, writer);
+    });
+}
+
+grpc::Status AuditService::Read(grpc::ServerContext* context, const v1::AuditQuery* request,
+                                grpc::ServerWriter<v1::AuditChunk>* writer) {
+    return forSession(m_state, *context, "ReadAudit", [&](const SignedIn& who) {
+        StallCutOff watch(*context, m_state.stallLimit);
+        v1::AuditChunk chunk;
+        const auto send = [&] {
+            const bool taken = writer->Write(chunk);
+            watch.progressed();
+            chunk.Clear();
+            if (!taken) {
+                throw ReaderGone();
+            }
+        };
+        store::ReadAuditRecords(m_state.storeLocation, who.userId, auditFilter(*request),
+                                [&](const store::AuditRecord& record) {
+                                    toWire(record, chunk.add_records());
+                                    if (chunk.records_size() == kRowsPerChunk) {
+                                        send();
+                                    }
+                                });
+        if (chunk.records_size() > 0) {
+            send();
+        }
     });
 }
 

@@ -68,6 +68,17 @@ private:
     ServerState& m_state;
 };
 
+class AuditService final : public v1::Audit::Service {
+public:
+    explicit AuditService(ServerState& state) : m_state(state) {}
+
+    grpc::Status Read(grpc::ServerContext* context, const v1::AuditQuery* request,
+                      grpc::ServerWriter<v1::AuditChunk>* writer) override;
+
+private:
+    ServerState& m_state;
+};
+
 class ObjectsService final : public v1::Objects::Service {
 public:
     explicit ObjectsService(ServerState& state) : m_state(state) {}

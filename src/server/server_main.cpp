@@ -146,6 +146,7 @@ int main(int argc, char** argv) {
     orb::server::SessionService sessions(state);
     orb::server::UsersService users(state);
     orb::server::ObjectsService objects(state);
+    orb::server::AuditService audit(state);
 
     grpc::EnableDefaultHealthCheckService(true);
     grpc::ServerBuilder builder;
@@ -154,6 +155,7 @@ int main(int argc, char** argv) {
     builder.RegisterService(&sessions);
     builder.RegisterService(&users);
     builder.RegisterService(&objects);
+    builder.RegisterService(&audit);
     // A user form or a name is a few hundred bytes: anything near this is not one.
     builder.SetMaxReceiveMessageSize(64 * 1024);
     builder.AddChannelArgument(GRPC_ARG_KEEPALIVE_TIME_MS, 60 * 1000);

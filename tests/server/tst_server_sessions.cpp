@@ -258,8 +258,9 @@ private slots:
         QTest::newRow("the operator named by the workstation")
             << QStringList{u"--user"_s, u"1"_s, u"users"_s} << QByteArray()
             << u"against a server the operator is the user signed in"_s;
-        QTest::newRow("the audit trail, not served")
-            << QStringList{u"audit"_s} << QByteArray() << u"not through a server"_s;
+        QTest::newRow("a backup, not served")
+            << QStringList{u"backup"_s, u"b.sqlite"_s} << QByteArray()
+            << u"not through a server"_s;
     }
     void refusals() {
         QFETCH(QStringList, arguments);
@@ -271,6 +272,27 @@ private slots:
         QVERIFY2(refused.err.contains(says), qPrintable(refused.err));
         QCOMPARE(local({u"users"_s, u"--json"_s}).out, before);
         QVERIFY(QDir(m_runtime + u"/orb-usermgr"_s).entryList(QDir::Files).isEmpty());
+    }
+
+    // The trail is read through the server for the session's operator, with the same
+    // filters, records and refusals as on the store itself.
+    void theAuditTrailIsReadThroughTheServer() {
+        QCOMPARE(remote({u"sign-in"_s, u"manager"_s}, "m-pass\n").status, 0);
+        const HostRun refused = remote({u"audit"_s});
+        QVERIFY(refused.status != 0);
+        QVERIFY2(refused.err.contains(u"The operator lacks the Authorize Users permission"_s),
+                 qPrintable(refused.err));
+
+        QCOMPARE(remote({u"sign-in"_s, u"admin"_s}, "secret\n").status, 0);
+        for (const QStringList& filter :
+             {QStringList{}, QStringList{u"--target"_s, u"manager"_s},
+              QStringList{u"--operator"_s, u"admin"_s, u"--since"_s, u"2026-01-01"_s}}) {
+            const HostRun served = remote(QStringList{u"audit"_s, u"--json"_s} + filter);
+            QVERIFY2(served.status == 0, qPrintable(served.err));
+            const HostRun direct = local(QStringList{u"audit"_s, u"--json"_s} + filter);
+            QVERIFY(!QJsonDocument::fromJson(served.out.toUtf8()).array().isEmpty());
+            QCOMPARE(served.out, direct.out);
+        }
     }
 
     // A refused sign-in is on record with the workstation's address; guessing is counted by
