@@ -867,5 +867,17 @@
         <source>用户管理服务器没有回答，无法确定更改是否已保存，请刷新后核对</source>
         <translation>使用者管理伺服器沒有回應，無法確定變更是否已儲存，請重新整理後核對</translation>
     </message>
+    <message>
+        <source>该用户管理服务器不做备份，请在存储所在的计算机上备份。</source>
+        <translation>該使用者管理伺服器不做備份，請在存放區所在的電腦上備份。</translation>
+    </message>
+    <message>
+        <source>该存储是 PostgreSQL 数据库，请用数据库服务器自己的工具备份。</source>
+        <translation>該存放區是 PostgreSQL 資料庫，請用資料庫伺服器自己的工具備份。</translation>
+    </message>
+    <message>
+        <source>备份只能以一个文件名命名，不能含有文件夹</source>
+        <translation>備份只能以一個檔案名稱命名，不能含有資料夾</translation>
+    </message>
 </context>
 </TS>

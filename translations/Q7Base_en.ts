@@ -867,5 +867,17 @@
         <source>用户管理服务器没有回答，无法确定更改是否已保存，请刷新后核对</source>
         <translation>The user management server did not answer, so it cannot be known whether the change was saved. Refresh and check</translation>
     </message>
+    <message>
+        <source>该用户管理服务器不做备份，请在存储所在的计算机上备份。</source>
+        <translation>This user management server makes no backups. Back up where the store is.</translation>
+    </message>
+    <message>
+        <source>该存储是 PostgreSQL 数据库，请用数据库服务器自己的工具备份。</source>
+        <translation>The store is a PostgreSQL database. Back it up with the database server's own tools.</translation>
+    </message>
+    <message>
+        <source>备份只能以一个文件名命名，不能含有文件夹</source>
+        <translation>A backup is named by a file name alone, without a folder</translation>
+    </message>
 </context>
 </TS>

@@ -140,7 +140,8 @@ const QList<CommandRow>& Commands() {
         {u"backup"_s,
          File,
          {},
-         u"copy an SQLite store to the new FILE, consistently, while others keep writing"_s,
+         u"copy an SQLite store to the new FILE, consistently, while others keep writing; "
+         u"through a server, FILE is a name in the server's --backup-dir, on its machine"_s,
          Operator,
          RunBackup},
         {u"verify-password"_s,

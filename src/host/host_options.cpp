@@ -340,9 +340,9 @@ QString UsageText() {
     text += u"\nthe middle-tier server:\n"_s;
     text +=
         u"  serve --store PATH|URL --listen HOST:PORT --tls-cert FILE --tls-key FILE "
-        u"[--idle-timeout SECONDS] [--stall-timeout SECONDS]\n"
+        u"[--idle-timeout SECONDS] [--stall-timeout SECONDS] [--backup-dir DIR]\n"
         u"  serve --store PATH|URL --listen unix:PATH [--idle-timeout SECONDS] "
-        u"[--stall-timeout SECONDS]\n"_s;
+        u"[--stall-timeout SECONDS] [--backup-dir DIR]\n"_s;
     text += QString(6, u' ') +
             wrapped(
                 u"serve the store's user and object services over gRPC to workstations that "
@@ -350,7 +350,9 @@ QString UsageText() {
                 u"plain text only on a unix socket; a session ends after --idle-timeout "
                 u"seconds idle (default 1800), and at once when its user is disabled, "
                 u"deleted or loses every right over users; a list whose reader takes nothing "
-                u"for --stall-timeout seconds (default 120) is cut off; SIGTERM stops it"_s,
+                u"for --stall-timeout seconds (default 120) is cut off; backups asked for through "
+                u"it are "
+                u"made in --backup-dir; SIGTERM stops it"_s,
                 6, kWidth) +
             u'\n';
     text += u'\n' + wrapped(UsageNotes(), 0, kWidth) + u'\n';

@@ -19,7 +19,7 @@ int RunCommand(const HostOptions& options, QTextStream& out, QTextStream& err, Q
     }
     // These read or write the store itself rather than through the services: where the store
     // is, not through a server.
-    static const QStringList kStoreCommands{u"backup"_s, u"copy-store"_s};
+    static const QStringList kStoreCommands{u"copy-store"_s};
     if (!options.server.isEmpty() && kStoreCommands.contains(command->name)) {
         err << u"orb-usermgr: %1 works on the store itself, not through a server: run it on "
                u"the server's machine with --store\n"_s.arg(command->name);

@@ -9,6 +9,8 @@
 
 #include "host/host_commands.h"
 #include "host/operator_rights.h"
+#include "host/server_client.h"
+#include "remote/remote_store.h"
 #include "store/audit_trail.h"
 #include "store/copy_store.h"
 #include "store/open_connection.h"
@@ -29,6 +31,13 @@ int RunUpdateDb(const HostOptions&, CommandSession& session) {
 }
 
 int RunBackup(const HostOptions& options, CommandSession& session) {
+    if (const remote::ServerConnectionPtr server = ConnectToServer(options)) {
+        const remote::ServerBackup copied =
+            remote::BackupThroughServer(*server, options.arguments.at(0));
+        session.out << u"backed up the store of %1 to %2 on the server (%3 bytes)\n"_s.arg(
+            server->servers(), copied.path, QString::number(copied.bytes));
+        return kExitOk;
+    }
     const QString location =
         options.store.isEmpty() ? store::DefaultStoreLocation() : options.store;
     if (store::EngineOf(location) == store::Engine::Postgres) {

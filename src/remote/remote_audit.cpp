@@ -31,9 +31,15 @@ v1::AuditQuery queryOf(const store::AuditFilter& filter) {
 
 store::AuditRecord recordOf(const v1::AuditRecord& sent) {
     const auto text = [](const std::string& value) { return QString::fromStdString(value); };
-    return {sent.id(),          text(sent.time()),   sent.operator_id(),
-            text(sent.operator_name()), text(sent.host()), text(sent.source()),
-            text(sent.action()), sent.user_id(),      text(sent.user_name()),
+    return {sent.id(),
+            text(sent.time()),
+            sent.operator_id(),
+            text(sent.operator_name()),
+            text(sent.host()),
+            text(sent.source()),
+            text(sent.action()),
+            sent.user_id(),
+            text(sent.user_name()),
             text(sent.details())};
 }
 

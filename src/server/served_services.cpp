@@ -1,9 +1,11 @@
 #include "server/served_services.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <stdexcept>
 
+#include <QDir>
 #include <QJsonObject>
 
 #include "automation/object_factory.h"
@@ -12,6 +14,8 @@
 #include "component/prog_ids.h"
 #include "server/stall_cut_off.h"
 #include "store/audit_trail.h"
+#include "store/open_connection.h"
+#include "store/sqlite_backup.h"
 #include "text/password_encoding.h"
 #include "text/space_trim.h"
 #include "wire/wire_errors.h"
@@ -382,6 +386,39 @@ grpc::Status AuditService::Read(grpc::ServerContext* context, const v1::AuditQue
         if (chunk.records_size() > 0) {
             send();
         }
+    });
+}
+
+grpc::Status StoreService::Backup(grpc::ServerContext* context, const v1::BackupRequest* request,
+                                  v1::BackupReply* reply) {
+    return forSession(m_state, *context, "Backup", [&](const SignedIn& who) {
+        const QString name = text(request->file_name());
+        if (m_state.backupFolder.isEmpty()) {
+            throw AutomationError(kServerRefusedError,
+                                  u"该用户管理服务器不做备份，请在存储所在的计算机上备份。"_s,
+                                  u"VTSUsrMgr"_s);
+        }
+        if (store::EngineOf(m_state.storeLocation) != store::Engine::Sqlite) {
+            throw AutomationError(kServerRefusedError,
+                                  u"该存储是 PostgreSQL 数据库，请用数据库服务器自己的工具备份。"_s,
+                                  u"VTSUsrMgr"_s);
+        }
+        // A name of the folder's own: no way out of it, nothing hidden, nothing to overwrite.
+        if (name.isEmpty() || name.size() > 200 || name.startsWith(u'.') || name.contains(u'/') ||
+            name.contains(u'\\') || std::ranges::any_of(name, [](QChar c) {
+                return c.category() == QChar::Other_Control;
+            })) {
+            throw AutomationError(kServerRefusedError,
+                                  u"备份只能以一个文件名命名，不能含有文件夹"_s + u"："_s + name,
+                                  u"VTSUsrMgr"_s);
+        }
+        const QString target = QDir(m_state.backupFolder).filePath(name);
+        const store::BackupResult copied =
+            store::BackupSqliteStore(m_state.storeLocation, target, who.userId);
+        store::RecordStoreAction(m_state.storeLocation, who.userId, u"backup"_s,
+                                 QJsonObject{{u"to"_s, target}, {u"bytes"_s, copied.bytes}});
+        reply->set_path(target.toStdString());
+        reply->set_bytes(copied.bytes);
     });
 }
 

@@ -19,6 +19,8 @@ struct ServerState {
     Sessions sessions;
     // A list whose reader takes no part for this long is cut off.
     std::chrono::milliseconds stallLimit{std::chrono::minutes(2)};
+    // Where backups asked for through the server are made; empty: none are.
+    QString backupFolder;
 };
 
 class SessionService final : public v1::Session::Service {
@@ -74,6 +76,17 @@ public:
 
     grpc::Status Read(grpc::ServerContext* context, const v1::AuditQuery* request,
                       grpc::ServerWriter<v1::AuditChunk>* writer) override;
+
+private:
+    ServerState& m_state;
+};
+
+class StoreService final : public v1::Store::Service {
+public:
+    explicit StoreService(ServerState& state) : m_state(state) {}
+
+    grpc::Status Backup(grpc::ServerContext* context, const v1::BackupRequest* request,
+                        v1::BackupReply* reply) override;
 
 private:
     ServerState& m_state;

@@ -27,13 +27,14 @@ struct ServerOptions {
     QString tlsKey;
     int idleSeconds = 30 * 60;
     int stallSeconds = 2 * 60;
+    QString backupFolder;
 };
 
 constexpr const char* kUsage =
     "usage: orb-usermgr serve --store LOCATION --listen HOST:PORT --tls-cert FILE "
-    "--tls-key FILE [--idle-timeout SECONDS] [--stall-timeout SECONDS]\n"
+    "--tls-key FILE [--idle-timeout SECONDS] [--stall-timeout SECONDS] [--backup-dir DIR]\n"
     "       orb-usermgr serve --store LOCATION --listen unix:PATH "
-    "[--idle-timeout SECONDS] [--stall-timeout SECONDS]\n";
+    "[--idle-timeout SECONDS] [--stall-timeout SECONDS] [--backup-dir DIR]\n";
 
 constexpr const char* kHelp =
     "\nServes the user and object services of the store at LOCATION (an SQLite file or a\n"
@@ -47,7 +48,9 @@ constexpr const char* kHelp =
     "  --tls-key FILE           the certificate's private key (PEM)\n"
     "  --idle-timeout SECONDS   a session ends after this long without a call (default 1800)\n"
     "  --stall-timeout SECONDS  a list whose reader takes nothing this long is cut off\n"
-    "                           (default 120)\n\n"
+    "                           (default 120)\n"
+    "  --backup-dir DIR         'orb-usermgr --server S backup NAME' makes DIR/NAME here (an\n"
+    "                           SQLite store); without it, backups are made where the store is\n\n"
     "Sessions live in the store, so several servers of one store serve the same workstations.\n"
     "One line per refused call goes to standard error; SIGTERM stops the server cleanly.\n"
     "As a system service: /lib/systemd/system/orb-usermgr-server.service, configured in\n"
@@ -84,6 +87,8 @@ ServerOptions parse(const QStringList& arguments) {
             if (!ok || options.idleSeconds < 1 || options.idleSeconds > 24 * 60 * 60) {
                 usage(u"--idle-timeout takes a number of seconds from 1 to 86400"_s);
             }
+        } else if (option == u"--backup-dir"_s) {
+            options.backupFolder = value;
         } else if (option == u"--stall-timeout"_s) {
             bool ok = false;
             options.stallSeconds = value.toInt(&ok);
@@ -142,11 +147,12 @@ int main(int argc, char** argv) {
     orb::server::ServerState state{
         options.store,
         orb::server::Sessions(options.store, std::chrono::seconds(options.idleSeconds)),
-        std::chrono::seconds(options.stallSeconds)};
+        std::chrono::seconds(options.stallSeconds), options.backupFolder};
     orb::server::SessionService sessions(state);
     orb::server::UsersService users(state);
     orb::server::ObjectsService objects(state);
     orb::server::AuditService audit(state);
+    orb::server::StoreService storeService(state);
 
     grpc::EnableDefaultHealthCheckService(true);
     grpc::ServerBuilder builder;
@@ -156,6 +162,7 @@ int main(int argc, char** argv) {
     builder.RegisterService(&users);
     builder.RegisterService(&objects);
     builder.RegisterService(&audit);
+    builder.RegisterService(&storeService);
     // A user form or a name is a few hundred bytes: anything near this is not one.
     builder.SetMaxReceiveMessageSize(64 * 1024);
     builder.AddChannelArgument(GRPC_ARG_KEEPALIVE_TIME_MS, 60 * 1000);

@@ -9,6 +9,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -258,8 +259,8 @@ private slots:
         QTest::newRow("the operator named by the workstation")
             << QStringList{u"--user"_s, u"1"_s, u"users"_s} << QByteArray()
             << u"against a server the operator is the user signed in"_s;
-        QTest::newRow("a backup, not served")
-            << QStringList{u"backup"_s, u"b.sqlite"_s} << QByteArray()
+        QTest::newRow("a copy of the store, not served")
+            << QStringList{u"copy-store"_s, u"--to"_s, u"copy.sqlite"_s} << QByteArray()
             << u"not through a server"_s;
     }
     void refusals() {
@@ -293,6 +294,47 @@ private slots:
             QVERIFY(!QJsonDocument::fromJson(served.out.toUtf8()).array().isEmpty());
             QCOMPARE(served.out, direct.out);
         }
+    }
+
+    // A backup asked for through the server is made on the server's machine, in the folder its
+    // administrator gave it, under a plain name, for an operator who may authorize users.
+    void backupsAreMadeInTheServersFolder() {
+        QCOMPARE(remote({u"sign-in"_s, u"admin"_s}, "secret\n").status, 0);
+        HostRun refused = remote({u"backup"_s, u"nightly.sqlite"_s});
+        QVERIFY(refused.status != 0);
+        QVERIFY2(refused.err.contains(u"makes no backups"_s), qPrintable(refused.err));
+
+        const QString folder = m_folder.filePath(u"backups-"_s + QFileInfo(m_runtime).fileName());
+        QVERIFY(QDir().mkpath(folder));
+        startServer({u"--backup-dir"_s, folder});
+        QCOMPARE(remote({u"sign-in"_s, u"admin"_s}, "secret\n").status, 0);
+        const HostRun made = remote({u"backup"_s, u"nightly.sqlite"_s});
+        if (m_store->engine() == orb::store::Engine::Postgres) {
+            QVERIFY(made.status != 0);
+            QVERIFY2(made.err.contains(u"PostgreSQL database"_s), qPrintable(made.err));
+            return;
+        }
+        QVERIFY2(made.status == 0, qPrintable(made.err));
+        const QString copy = folder + u"/nightly.sqlite"_s;
+        QVERIFY2(made.out.contains(copy), qPrintable(made.out));
+        QCOMPARE(
+            orb::test::RunHost(kProgram, {u"--store"_s, copy, u"users"_s}, {}, environment()).out,
+            local({u"users"_s}).out);
+        QCOMPARE(auditRecords(u"backup"_s).last()[u"FHost"_s].toString(), u"unix:"_s);
+
+        for (const QString& name : {u"nightly.sqlite"_s, u"../escape.sqlite"_s, u".hidden"_s,
+                                    u"sub/dir.sqlite"_s, QString()}) {
+            refused = remote({u"backup"_s, name});
+            QVERIFY2(refused.status != 0, qPrintable(name));
+        }
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{u"nightly.sqlite"_s});
+        QVERIFY(!QFile::exists(m_folder.filePath(u"escape.sqlite"_s)));
+
+        QCOMPARE(remote({u"sign-in"_s, u"manager"_s}, "m-pass\n").status, 0);
+        refused = remote({u"backup"_s, u"other.sqlite"_s});
+        QVERIFY(refused.status != 0);
+        QVERIFY2(refused.err.contains(u"Authorize Users"_s), qPrintable(refused.err));
     }
 
     // A refused sign-in is on record with the workstation's address; guessing is counted by
