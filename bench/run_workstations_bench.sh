@@ -8,8 +8,11 @@
 # Each workstation waits about ORB_BENCH_THINK_MS (default 1000) before each action, as the
 # person at it does; 0 runs every action back to back, which on a small machine measures how
 # N processes share its cores more than the store.
+# With ORB_BENCH_SERVERS=K (K >= 1), the workstations hold no database credentials: K
+# middle-tier servers (orb-usermgr serve, TLS on loopback) hold the store, and every
+# workstation signs in to them as the administrator; the session is then the sign-in.
 # Usage: bench/run_workstations_bench.sh BIN_DIR [ROUNDS] [N...]   (defaults: 5 rounds; N = 30
-# 120 300; BIN_DIR holds store_bench_*, built in Release by cmake --preset bench)
+# 120 300; BIN_DIR holds store_bench_* and orb-usermgr, built in Release by cmake --preset bench)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,12 +21,15 @@ rounds=${2:-5}
 shift $(($# >= 2 ? 2 : $#))
 counts=("$@")
 think=${ORB_BENCH_THINK_MS:-1000}
+servers=${ORB_BENCH_SERVERS:-0}
 [ ${#counts[@]} -gt 0 ] || counts=(30 120 300)
 
 pg_dir=$(mktemp -d /tmp/orb-pg.XXXXXX)
 pgb_dir=$(mktemp -d /tmp/orb-pgb.XXXXXX)
 work=$(mktemp -d /tmp/orb-bench.XXXXXX)
+server_pids=()
 cleanup() {
+    for pid in "${server_pids[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
     bash scripts/pgbouncer.sh stop "$pgb_dir"
     bash scripts/postgres.sh stop "$pg_dir"
     rm -rf "$work"
@@ -39,6 +45,35 @@ direct="postgresql://orb@/orbtest?host=$pg_dir"
 total=1
 for n in "${counts[@]}"; do total=$((total + n)); done
 "$bin/store_bench_seed" "$store" "$total" >/dev/null
+
+# The servers, each on the pooled store; the workstations reach them as one list.
+if [ "$servers" -gt 0 ]; then
+    export QT_QPA_PLATFORM=offscreen ORB_SETTINGS_DIR="$work" XDG_RUNTIME_DIR="$work"
+    "$bin/orb-usermgr" register >/dev/null
+    (
+        cd "$work"
+        openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout ca.key \
+            -out ca.pem -days 2 -subj /CN=bench-ca 2>/dev/null
+        openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout server.key \
+            -out server.csr -subj /CN=localhost 2>/dev/null
+        echo "subjectAltName=IP:127.0.0.1" >ext.cnf
+        openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial \
+            -out server.pem -days 2 -extfile ext.cnf 2>/dev/null
+    )
+    printf 'secret' | "$bin/orb-usermgr" --store "$store" set-user admin --password-stdin >/dev/null
+    addresses=()
+    for k in $(seq 1 "$servers"); do
+        "$bin/orb-usermgr" serve --store "$store" --listen 127.0.0.1:0 \
+            --tls-cert "$work/server.pem" --tls-key "$work/server.key" \
+            >"$work/serve-$k.out" 2>"$work/serve-$k.err" &
+        server_pids+=($!)
+        for _ in $(seq 1 100); do grep -q serving "$work/serve-$k.out" && break; sleep 0.1; done
+        addresses+=("$(sed -n 's/.* on \(.*\)$/\1/p' "$work/serve-$k.out")")
+    done
+    store="grpc:$(IFS=,; echo "${addresses[*]}")"
+    export ORB_BENCH_SERVER_CA="$work/ca.pem" ORB_BENCH_PASSWORD=secret
+    echo "workstations through $servers server(s): ${store#grpc:}"
+fi
 
 # Every action's times of one run, by action: "ACTION MS" lines.
 percentiles() {  # action file -> "median p95"
@@ -98,4 +133,8 @@ for n in "${counts[@]}"; do
     if [ $((failed + failures)) -ne 0 ]; then
         head -n 5 "$work"/ws-"$n"-*.err >&2 || true
     fi
+    for k in $(seq 1 "$servers"); do
+        awk -v k="$k" '/VmHWM/ { printf "server %s peak memory: %.1f MB\n", k, $2 / 1024 }' \
+            "/proc/${server_pids[$((k - 1))]}/status"
+    done
 done

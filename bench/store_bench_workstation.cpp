@@ -8,6 +8,9 @@
 // begins only when the second exists: the processes of a run start together, and what is
 // measured is their work, not their start. Prints one
 // line per action, "ACTION MILLISECONDS ok|failed", and exits 1 when any action failed.
+// LOCATION "grpc:SERVERS" reaches the services through middle-tier servers instead (HOST:PORT
+// list, with ORB_BENCH_SERVER_CA the CA file): the session is then the administrator's sign-in
+// with the password in ORB_BENCH_PASSWORD.
 
 #include <cstdio>
 
@@ -18,9 +21,13 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include "automation/object_factory.h"
 #include "automation/runtime_error.h"
 #include "component/component_state.h"
+#include "component/prog_ids.h"
 #include "component/user_rights.h"
+#include "remote/remote_services.h"
+#include "remote/server_connection.h"
 #include "store/cuser.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -110,11 +117,19 @@ int main(int argc, char* argv[]) {
     orb::SetCurrentUserID(orb::kAdministratorId);
     orb::store::StoreOptions options;
     options.location = arguments.at(1);
-    std::unique_ptr<orb::store::cUser> users;
+    orb::UserServicePtr users;
     int32_t userId = 0;
     think();
     timed("session", [&] {
-        users = std::make_unique<orb::store::cUser>(options);
+        if (options.location.startsWith(u"grpc:"_s)) {
+            const auto server = std::make_shared<orb::remote::ServerConnection>(
+                options.location.mid(5), qEnvironmentVariable("ORB_BENCH_SERVER_CA"));
+            orb::remote::SignIn(*server, u"admin"_s, qEnvironmentVariable("ORB_BENCH_PASSWORD"));
+            orb::remote::RegisterRemoteServices(server);
+            users = orb::CreateObjectAs<orb::UserService>(orb::progid::UserService);
+        } else {
+            users = std::make_shared<orb::store::cUser>(options);
+        }
         int32_t byName = 0;
         QString name = user;
         const auto row = users->GetUsers(byName, name);

@@ -1,8 +1,11 @@
 #include "store/password_hash.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
+#include <semaphore>
 #include <sodium.h>
+#include <thread>
 
 #include "store/statement.h"
 
@@ -20,6 +23,24 @@ void initialiseSodium() {
     }
 }
 
+// Each hashing holds its memory limit (64 MiB) while it runs, so at most this many run at once
+// in a process: a flood of checks (sign-ins at a server) waits its turn instead of taking all
+// the machine's memory.
+class HashingTurn {
+public:
+    HashingTurn() { gate().acquire(); }
+    ~HashingTurn() { gate().release(); }
+    HashingTurn(const HashingTurn&) = delete;
+    HashingTurn& operator=(const HashingTurn&) = delete;
+
+private:
+    static std::counting_semaphore<>& gate() {
+        static std::counting_semaphore<> turns(
+            std::ptrdiff_t(std::max(2U, std::thread::hardware_concurrency())));
+        return turns;
+    }
+};
+
 }  // namespace
 
 HashLimits HashLimits::interactive() {
@@ -35,6 +56,7 @@ PasswordHasher::PasswordHasher(HashLimits limits) : m_limits(limits) { initialis
 QString PasswordHasher::hash(const QString& storedForm) const {
     const QByteArray bytes = storedForm.toUtf8();
     char out[crypto_pwhash_STRBYTES];
+    const HashingTurn turn;
     if (crypto_pwhash_str(out, bytes.constData(), static_cast<unsigned long long>(bytes.size()),
                           m_limits.opsLimit, m_limits.memLimit) != 0) {
         throw StoreFailure(StoreError::Failure, u"内存不足，无法处理密码"_s);
@@ -48,6 +70,7 @@ bool PasswordHasher::verify(const QString& hash, const QString& storedForm) cons
         return false;
     }
     const QByteArray bytes = storedForm.toUtf8();
+    const HashingTurn turn;
     return crypto_pwhash_str_verify(encoded.constData(), bytes.constData(),
                                     static_cast<unsigned long long>(bytes.size())) == 0;
 }
