@@ -10,7 +10,8 @@
 # N processes share its cores more than the store.
 # With ORB_BENCH_SERVERS=K (K >= 1), the workstations hold no database credentials: K
 # middle-tier servers (orb-usermgr serve, TLS on loopback) hold the store, and every
-# workstation signs in to them as the administrator; the session is then the sign-in.
+# workstation signs in to them as its own user, who may maintain and authorize users; the
+# session is then the sign-in (the password hash's time, in turns on the servers' cores).
 # Usage: bench/run_workstations_bench.sh BIN_DIR [ROUNDS] [N...]   (defaults: 5 rounds; N = 30
 # 120 300; BIN_DIR holds store_bench_* and orb-usermgr, built in Release by cmake --preset bench)
 set -euo pipefail
@@ -60,7 +61,9 @@ if [ "$servers" -gt 0 ]; then
         openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial \
             -out server.pem -days 2 -extfile ext.cnf 2>/dev/null
     )
-    printf 'secret' | "$bin/orb-usermgr" --store "$store" set-user admin --password-stdin >/dev/null
+    # Every seeded user (password "bench") may maintain and authorize users, to sign in.
+    psql -X -q "$direct" -c "INSERT INTO grants (FUserID, FObjectID, FAcctID, FAccessMask, FAcctAuth)
+        SELECT FUserID, 1, 0, 384, 0 FROM users WHERE FUserID > 1"
     addresses=()
     for k in $(seq 1 "$servers"); do
         "$bin/orb-usermgr" serve --store "$store" --listen 127.0.0.1:0 \
@@ -71,7 +74,7 @@ if [ "$servers" -gt 0 ]; then
         addresses+=("$(sed -n 's/.* on \(.*\)$/\1/p' "$work/serve-$k.out")")
     done
     store="grpc:$(IFS=,; echo "${addresses[*]}")"
-    export ORB_BENCH_SERVER_CA="$work/ca.pem" ORB_BENCH_PASSWORD=secret
+    export ORB_BENCH_SERVER_CA="$work/ca.pem" ORB_BENCH_PASSWORD=bench
     echo "workstations through $servers server(s): ${store#grpc:}"
 fi
 

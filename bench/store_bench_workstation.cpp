@@ -9,8 +9,8 @@
 // measured is their work, not their start. Prints one
 // line per action, "ACTION MILLISECONDS ok|failed", and exits 1 when any action failed.
 // LOCATION "grpc:SERVERS" reaches the services through middle-tier servers instead (HOST:PORT
-// list, with ORB_BENCH_SERVER_CA the CA file): the session is then the administrator's sign-in
-// with the password in ORB_BENCH_PASSWORD.
+// list, with ORB_BENCH_SERVER_CA the CA file): the session is then USER's own sign-in, with
+// the password in ORB_BENCH_PASSWORD, as each person signs in as himself.
 
 #include <cstdio>
 
@@ -124,7 +124,7 @@ int main(int argc, char* argv[]) {
         if (options.location.startsWith(u"grpc:"_s)) {
             const auto server = std::make_shared<orb::remote::ServerConnection>(
                 options.location.mid(5), qEnvironmentVariable("ORB_BENCH_SERVER_CA"));
-            orb::remote::SignIn(*server, u"admin"_s, qEnvironmentVariable("ORB_BENCH_PASSWORD"));
+            orb::remote::SignIn(*server, user, qEnvironmentVariable("ORB_BENCH_PASSWORD"));
             orb::remote::RegisterRemoteServices(server);
             users = orb::CreateObjectAs<orb::UserService>(orb::progid::UserService);
         } else {
