@@ -98,11 +98,12 @@ printf '%-8s %6s %8s %8s %8s %8s %8s %8s\n' N failed action median p95 alone_med
 for n in "${counts[@]}"; do
     before=$(audited)
     pids=()
-    mkdir -p "$work/ready-$n"
+    mkdir -p "$work/ready-$n" "$work/signed-$n"
     # Started together; they begin once every one of them is up.
     for i in $(seq 1 "$n"); do
         user=$(printf 'user%06d' $((first + i - 1)))
         ORB_BENCH_READY_FILE="$work/ready-$n/$i" ORB_BENCH_GO_FILE="$work/go-$n" \
+            ORB_BENCH_SIGNED_FILE="$work/signed-$n/$i" ORB_BENCH_ROUNDS_FILE="$work/rounds-$n" \
             "$bin/store_bench_workstation" "$store" "$user" "$rounds" "$think" \
             >"$work/ws-$n-$i.txt" 2>"$work/ws-$n-$i.err" &
         pids+=($!)
@@ -112,6 +113,11 @@ for n in "${counts[@]}"; do
         sleep 0.1
     done
     touch "$work/go-$n"
+    for _ in $(seq 6000); do
+        [ "$(find "$work/signed-$n" -type f | wc -l)" -ge "$n" ] && break
+        sleep 0.1
+    done
+    touch "$work/rounds-$n"
     failed=0
     for pid in "${pids[@]}"; do
         wait "$pid" || failed=$((failed + 1))

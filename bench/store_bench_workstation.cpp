@@ -136,6 +136,18 @@ int main(int argc, char* argv[]) {
         userId = row->isEOF() ? 0 : orb::CLng(row->fields(u"FUserID"_s));
         return userId != 0;
     });
+    // Signed in: with ORB_BENCH_SIGNED_FILE and ORB_BENCH_ROUNDS_FILE the rounds begin once
+    // every workstation has its session, so the sign-ins' hashing (the servers' cores) is
+    // measured apart from the work that follows, as an office signs in over a morning.
+    if (const QString signedIn = qEnvironmentVariable("ORB_BENCH_SIGNED_FILE");
+        !signedIn.isEmpty()) {
+        QFile(signedIn).open(QIODevice::WriteOnly);
+        const QString go = qEnvironmentVariable("ORB_BENCH_ROUNDS_FILE");
+        const QDeadlineTimer deadline(std::chrono::minutes(10));
+        while (users && userId != 0 && !QFile::exists(go) && !deadline.hasExpired()) {
+            QThread::msleep(20);
+        }
+    }
     if (!users || userId == 0) {
         return 1;
     }

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 
 #include "automation/runtime_error.h"
@@ -156,13 +157,19 @@ void ServerConnection::keepSession(const ServerSession& session) {
                                                       {u"userId"_s, session.userId},
                                                       {u"userName"_s, session.userName}})
                                 .toJson(QJsonDocument::Compact);
-    // Written to a new private file, then put in place: never readable by anybody else.
-    const QByteArray part = QFile::encodeName(path + u".part"_s);
-    ::unlink(part.constData());
+    // Written to a new private file, then put in place: never readable by anybody else. The
+    // part is this process's own, so two sign-ins at once (two terminals) never collide: the
+    // last one to finish is the session kept.
+    const QByteArray part = QFile::encodeName(
+        path + u".part-%1-%2"_s.arg(::getpid())
+                   .arg(QRandomGenerator::system()->generate(), 8, 16, QChar(u'0')));
     const int fd = ::open(part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                           S_IRUSR | S_IWUSR);
     if (fd < 0 || ::write(fd, text.constData(), size_t(text.size())) != text.size() ||
         ::close(fd) != 0 || ::rename(part.constData(), QFile::encodeName(path).constData()) != 0) {
+        if (fd >= 0) {
+            ::unlink(part.constData());
+        }
         cannotUse(u"%1 (%2)"_s.arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     }
     m_session = session;

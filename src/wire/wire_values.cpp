@@ -1,5 +1,8 @@
 #include "wire/wire_values.h"
 
+#include <utility>
+#include <vector>
+
 #include "automation/runtime_error.h"
 #include "providers/ordered_named_values.h"
 
@@ -115,15 +118,9 @@ public:
         if (isEOF()) {
             throw AutomationError(ErrorNumber::NoCurrentRecord);
         }
-        for (qsizetype column = 0; column < m_columns.size(); ++column) {
-            if (m_columns.at(column).compare(name, Qt::CaseInsensitive) == 0) {
-                const v1::Row& row = m_chunk.rows(m_row);
-                return column < row.values_size() ? FromWire(row.values(int(column))) : Variant();
-            }
-        }
-        throw AutomationError(
-            ErrorNumber::InvalidProcedureCall,
-            AutomationError::withDetails(ErrorNumber::InvalidProcedureCall, u"没有字段 "_s + name));
+        const int column = columnOf(name);
+        const v1::Row& row = m_chunk.rows(m_row);
+        return column < row.values_size() ? FromWire(row.values(column)) : Variant();
     }
 
     void movenext() override {
@@ -136,6 +133,31 @@ public:
     }
 
 private:
+    // Callers read the same names row after row, mostly the same string objects: those are
+    // found by identity, then by equality, and only the first time by the object model's
+    // case-insensitive match.
+    int columnOf(const QString& name) const {
+        for (const auto& [known, column] : m_known) {
+            if (known.constData() == name.constData() && known.size() == name.size()) {
+                return column;
+            }
+        }
+        for (const auto& [known, column] : m_known) {
+            if (known == name) {
+                return column;
+            }
+        }
+        for (qsizetype column = 0; column < m_columns.size(); ++column) {
+            if (m_columns.at(column).compare(name, Qt::CaseInsensitive) == 0) {
+                m_known.emplace_back(name, int(column));
+                return int(column);
+            }
+        }
+        throw AutomationError(
+            ErrorNumber::InvalidProcedureCall,
+            AutomationError::withDetails(ErrorNumber::InvalidProcedureCall, u"没有字段 "_s + name));
+    }
+
     // The next part with rows, or none.
     void fetch() {
         m_row = 0;
@@ -152,6 +174,7 @@ private:
     std::function<bool(v1::RowChunk&)> m_next;
     v1::RowChunk m_chunk;
     QStringList m_columns;
+    mutable std::vector<std::pair<QString, int>> m_known;
     int m_row = 0;
 };
 
