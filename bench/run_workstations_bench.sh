@@ -51,16 +51,8 @@ for n in "${counts[@]}"; do total=$((total + n)); done
 if [ "$servers" -gt 0 ]; then
     export QT_QPA_PLATFORM=offscreen ORB_SETTINGS_DIR="$work" XDG_RUNTIME_DIR="$work"
     "$bin/orb-usermgr" register >/dev/null
-    (
-        cd "$work"
-        openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout ca.key \
-            -out ca.pem -days 2 -subj /CN=bench-ca 2>/dev/null
-        openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout server.key \
-            -out server.csr -subj /CN=localhost 2>/dev/null
-        echo "subjectAltName=IP:127.0.0.1" >ext.cnf
-        openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial \
-            -out server.pem -days 2 -extfile ext.cnf 2>/dev/null
-    )
+    source bench/certificates.sh
+    bench_make_certificates "$work"
     # Every seeded user (password "bench") may maintain and authorize users, to sign in.
     psql -X -q "$direct" -c "INSERT INTO grants (FUserID, FObjectID, FAcctID, FAccessMask, FAcctAuth)
         SELECT FUserID, 1, 0, 384, 0 FROM users WHERE FUserID > 1"

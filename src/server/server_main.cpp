@@ -61,6 +61,16 @@ constexpr const char* kHelp =
     std::exit(2);
 }
 
+// A time option's value: whole seconds, up to a day.
+int seconds(const QString& option, const QString& value) {
+    bool ok = false;
+    const int given = value.toInt(&ok);
+    if (!ok || given < 1 || given > 24 * 60 * 60) {
+        usage(u"%1 takes a number of seconds from 1 to 86400"_s.arg(option));
+    }
+    return given;
+}
+
 ServerOptions parse(const QStringList& arguments) {
     ServerOptions options;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
@@ -82,19 +92,11 @@ ServerOptions parse(const QStringList& arguments) {
         } else if (option == u"--tls-key"_s) {
             options.tlsKey = value;
         } else if (option == u"--idle-timeout"_s) {
-            bool ok = false;
-            options.idleSeconds = value.toInt(&ok);
-            if (!ok || options.idleSeconds < 1 || options.idleSeconds > 24 * 60 * 60) {
-                usage(u"--idle-timeout takes a number of seconds from 1 to 86400"_s);
-            }
+            options.idleSeconds = seconds(option, value);
         } else if (option == u"--backup-dir"_s) {
             options.backupFolder = value;
         } else if (option == u"--stall-timeout"_s) {
-            bool ok = false;
-            options.stallSeconds = value.toInt(&ok);
-            if (!ok || options.stallSeconds < 1 || options.stallSeconds > 24 * 60 * 60) {
-                usage(u"--stall-timeout takes a number of seconds from 1 to 86400"_s);
-            }
+            options.stallSeconds = seconds(option, value);
         } else {
             usage(u"unknown option %1"_s.arg(option));
         }
