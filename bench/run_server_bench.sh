@@ -58,8 +58,11 @@ bench_store() {
     printf '%s, %s users, median of %s runs\n' "$engine" "$users" "$runs"
     printf '%-30s %8.0f ms  (the Argon2id check of the password, and one session)\n' "sign-in" "$t"
     printf secret | $remote sign-in admin >/dev/null
+    awk '/VmHWM/ { printf "%-30s %8.1f MB\n", "server peak, signing in", $2 / 1024 }' "/proc/$server_pid/status"
+    # The peak from here on is the listing's: Argon2's 64 MiB of each sign-in is given back.
+    echo 5 >"/proc/$server_pid/clear_refs"
     report "users --json" "$remote users --json" "$direct users --json" 1.5 64
-    awk '/VmHWM/ { printf "%-30s %8.1f MB (< 64)\n", "server peak memory", $2 / 1024 }' "/proc/$server_pid/status"
+    awk '/VmHWM/ { printf "%-30s %8.1f MB (< 64)\n", "server peak, listing", $2 / 1024 }' "/proc/$server_pid/status"
     report "set-user NAME" "$remote set-user user000007 --description x" "$direct set-user user000007 --description x" 2.0 0
     report "grants NAME" "$remote grants user000007" "$direct grants user000007" 2.0 0
     report "verify-password NAME" "printf bench | $remote verify-password user000007" "printf bench | $direct verify-password user000007" 2.0 0
