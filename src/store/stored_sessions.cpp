@@ -34,7 +34,7 @@ QString BeginSession(Connection& connection, int64_t userId, const QString& peer
                      std::chrono::milliseconds idle) {
     std::array<quint32, 8> random{};
     QRandomGenerator::system()->fillRange(random.data(), random.size());
-    const QString token = QString::fromLatin1(
+    QString token = QString::fromLatin1(
         QByteArray(reinterpret_cast<const char*>(random.data()), sizeof(random))
             .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
     Transaction transaction(connection, TransactionKind::Write);
