@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include <QCryptographicHash>
 
@@ -198,28 +199,21 @@ QList<CopiedTable> CopyStore(const QString& sourceLocation, const QString& targe
     for (const TableCopy& table : Tables()) {
         const qint64 total = countOf(*source, u"SELECT count(*) FROM "_s + table.name);
         const int columns = int(table.columns.count(u',') + 1);
-        QStringList parameters;
-        for (int i = 1; i <= columns; ++i) {
-            parameters << u"$%1"_s.arg(i);
-        }
-        // The audit table's id is always generated on PostgreSQL; a copy keeps the source's.
-        const QString overriding = target->engine() == Engine::Postgres && table.name == u"audit"_s
-                                       ? u" OVERRIDING SYSTEM VALUE"_s
-                                       : QString();
-        const auto insert = target->prepare(u"INSERT INTO %1 (%2)%3 VALUES (%4)"_s.arg(
-            table.name, table.columns, overriding, parameters.join(u", "_s)));
+        // In bulk (COPY into PostgreSQL); ids as the source gave them, the audit's included.
+        const auto insert = target->bulkInsert(table.name, table.columns);
         const auto rows = source->prepare(selectOf(table));
+        std::vector<SqlValue> row(static_cast<size_t>(columns));
         qint64 done = 0;
         while (rows->step()) {
             for (int column = 0; column < columns; ++column) {
-                insert->bind(column + 1, valueOf(*rows, column));
+                row[size_t(column)] = valueOf(*rows, column);
             }
-            insert->step();
-            insert->reset();
+            insert->add(row);
             if (progress && (++done % 4096 == 0 || done == total)) {
                 progress(table.name, done, total);
             }
         }
+        insert->finish();
         if (progress && done == 0) {
             progress(table.name, 0, total);
         }

@@ -1,5 +1,6 @@
 #include "store/pg_server_connection.h"
 
+#include "store/pg_copy_in.h"
 #include "store/pg_error_class.h"
 #include "store/pg_statement.h"
 
@@ -17,6 +18,11 @@ constexpr int kWriteLockSpace = 0x6f726231;  // "orb1"
 void ignoreNotice(void*, const char*) {}
 
 }  // namespace
+
+std::unique_ptr<BulkInsert> ServerConnection::bulkInsert(const QString& table,
+                                                         const QString& columns) {
+    return std::make_unique<CopyIn>(*this, table, columns);
+}
 
 std::unique_ptr<Statement> ServerConnection::prepareStatement(QStringView sql, bool stream) {
     return std::make_unique<PgStatement>(shared_from_this(), sql.toUtf8(), stream);

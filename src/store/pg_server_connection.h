@@ -46,6 +46,8 @@ public:
     int schemaVersion() override;
     void setSchemaVersion(int version) override;
     void prepareJournal() override {}
+    // COPY ... FROM STDIN.
+    std::unique_ptr<BulkInsert> bulkInsert(const QString& table, const QString& columns) override;
 
     // Runs one statement with its parameters (NULL where none is given) and answers its rows.
     Result run(const QByteArray& sql, const Parameters& parameters = {});

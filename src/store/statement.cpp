@@ -1,6 +1,7 @@
 #include "store/statement.h"
 
 #include <QStringDecoder>
+#include <QStringList>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -84,6 +85,41 @@ void Connection::execute(QStringView sql, std::initializer_list<SqlValue> values
 
 bool Connection::yieldsRow(QStringView sql, std::initializer_list<SqlValue> values) {
     return prepare(sql, values)->step();
+}
+
+namespace {
+
+// A row at a time through one prepared statement: SQLite inserts in its own process, so this
+// costs no round trip.
+class PreparedInsert final : public BulkInsert {
+public:
+    PreparedInsert(Connection& connection, const QString& table, const QString& columns) {
+        QStringList parameters;
+        for (qsizetype i = 1; i <= columns.count(u',') + 1; ++i) {
+            parameters << QStringLiteral("$%1").arg(i);
+        }
+        m_insert = connection.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                          .arg(table, columns, parameters.join(u", ")));
+    }
+
+    void add(std::span<const SqlValue> row) override {
+        int parameter = 1;
+        for (const SqlValue& value : row) {
+            m_insert->bind(parameter++, value);
+        }
+        m_insert->step();
+        m_insert->reset();
+    }
+    void finish() override {}
+
+private:
+    std::unique_ptr<Statement> m_insert;
+};
+
+}  // namespace
+
+std::unique_ptr<BulkInsert> Connection::bulkInsert(const QString& table, const QString& columns) {
+    return std::make_unique<PreparedInsert>(*this, table, columns);
 }
 
 Transaction::Transaction(Connection& connection, TransactionKind kind) : m_connection(connection) {

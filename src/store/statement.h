@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <variant>
 
 #include <QString>
@@ -115,6 +116,16 @@ public:
 
 enum class TransactionKind { Read, Write };
 
+// Rows added to one table in bulk, inside the caller's write transaction.
+class BulkInsert {
+public:
+    virtual ~BulkInsert() = default;
+    // One row: a value for each column, in order.
+    virtual void add(std::span<const SqlValue> row) = 0;
+    // Every row is in the table once this returns; rows not finished are not added.
+    virtual void finish() = 0;
+};
+
 class Connection {
 public:
     virtual ~Connection() = default;
@@ -143,6 +154,10 @@ public:
     virtual void requireOwnStore() {}
     // Marks the store as this program's, inside the caller's write transaction.
     virtual void markOwnStore() {}
+
+    // Adds many rows to `table` (columns: "A, B, C"), inside the caller's write transaction:
+    // one prepared insert per row here; an engine with a bulk path of its own takes it.
+    virtual std::unique_ptr<BulkInsert> bulkInsert(const QString& table, const QString& columns);
 
     // Prepared and bound, not yet run.
     std::unique_ptr<Statement> prepare(QStringView sql, std::initializer_list<SqlValue> values);

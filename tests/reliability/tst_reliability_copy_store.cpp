@@ -45,6 +45,9 @@ private:
                 qWarning("%s", qPrintable(added.err));
             }
         }
+        // Text that a bulk copy must carry as it is: its separators, escapes and NULL's spelling.
+        run(source, {u"set-user"_s, u"clerk5"_s, u"--description"_s,
+                     u"tab\there, back\\slash, \\N, line\nbreak\r, 引号\"'"_s});
         run(source, {u"delete-user"_s, u"clerk2"_s});  // a gap in the ids, a deleted user's history
         run(source, {u"grant"_s, u"clerk1"_s, u"--object"_s, u"1"_s, u"--allow"_s, u"用户维护"_s});
         run(source, {u"copy-grants"_s, u"clerk1"_s, u"clerk3"_s});
