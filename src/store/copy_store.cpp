@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <vector>
 
 #include <QCryptographicHash>
@@ -51,21 +52,17 @@ const QList<TableCopy>& Tables() {
     return tables;
 }
 
-QString selectOf(const TableCopy& table) {
-    if (table.name == u"purviews"_s) {
-        // Parents first, level by level, so each entry's parent is there when it arrives.
-        return u"WITH RECURSIVE tree (FObjectID, FPurviewID, FDepth) AS ("
-               u" SELECT FObjectID, FPurviewID, 0 FROM purviews WHERE FParentPurviewID IS NULL"
-               u" UNION ALL SELECT child.FObjectID, child.FPurviewID, tree.FDepth + 1"
-               u" FROM purviews child JOIN tree ON child.FObjectID = tree.FObjectID"
-               u" AND child.FParentPurviewID = tree.FPurviewID)"
-               u" SELECT p.FObjectID, p.FPurviewID, p.FParentPurviewID, p.FName, p.FAccessMask,"
-               u" p.FOrder FROM purviews p JOIN tree ON p.FObjectID = tree.FObjectID"
-               u" AND p.FPurviewID = tree.FPurviewID ORDER BY tree.FDepth, p.FObjectID,"
-               u" p.FPurviewID"_s;
-    }
-    return u"SELECT %1 FROM %2 ORDER BY %3"_s.arg(table.columns, table.name, table.order);
-}
+// The permission entries parents first, level by level, so each entry's parent is there when
+// it arrives (the catalogue is small: read whole).
+constexpr QStringView kPurviewsParentsFirst =
+    u"WITH RECURSIVE tree (FObjectID, FPurviewID, FDepth) AS ("
+    u" SELECT FObjectID, FPurviewID, 0 FROM purviews WHERE FParentPurviewID IS NULL"
+    u" UNION ALL SELECT child.FObjectID, child.FPurviewID, tree.FDepth + 1"
+    u" FROM purviews child JOIN tree ON child.FObjectID = tree.FObjectID"
+    u" AND child.FParentPurviewID = tree.FPurviewID)"
+    u" SELECT p.FObjectID, p.FPurviewID, p.FParentPurviewID, p.FName, p.FAccessMask,"
+    u" p.FOrder FROM purviews p JOIN tree ON p.FObjectID = tree.FObjectID"
+    u" AND p.FPurviewID = tree.FPurviewID ORDER BY tree.FDepth, p.FObjectID, p.FPurviewID";
 
 SqlValue valueOf(const Statement& row, int column) {
     switch (row.kind(column)) {
@@ -98,16 +95,58 @@ void addToChecksum(QCryptographicHash& hash, const Statement& row, int columns) 
     hash.addData("\n");
 }
 
+// Rows read a page at a time, by key: a statement inside a transaction holds its whole result
+// on PostgreSQL, a page is all a million rows cost in memory.
+constexpr int kRowsPerPage = 20000;
+
+// Hands each row of the table to `visit`, in key order (the table's order is its primary key),
+// a page at a time: each page starts after the last key of the one before.
+void forEachRowByKey(Connection& connection, const TableCopy& table,
+                     const std::function<void(const Statement&)>& visit) {
+    const QStringList columns = table.columns.split(u", "_s);
+    const QStringList keys = table.order.split(u", "_s);
+    QStringList placeholders;
+    QList<int> keyColumns;
+    for (const QString& key : keys) {
+        placeholders << u"$%1"_s.arg(placeholders.size() + 1);
+        keyColumns << int(columns.indexOf(key));
+    }
+    const QString first =
+        u"SELECT %1 FROM %2 ORDER BY %3 LIMIT %4"_s.arg(table.columns, table.name, table.order)
+            .arg(kRowsPerPage);
+    const QString next =
+        u"SELECT %1 FROM %2 WHERE (%3) > (%4) ORDER BY %3 LIMIT %5"_s
+            .arg(table.columns, table.name, table.order, placeholders.join(u", "_s))
+            .arg(kRowsPerPage);
+    std::vector<SqlValue> lastKey;
+    for (;;) {
+        const auto rows = connection.prepare(lastKey.empty() ? first : next);
+        for (size_t i = 0; i < lastKey.size(); ++i) {
+            rows->bind(int(i) + 1, lastKey[i]);
+        }
+        int read = 0;
+        while (rows->step()) {
+            visit(*rows);
+            ++read;
+            lastKey.clear();
+            for (const int column : keyColumns) {
+                lastKey.push_back(valueOf(*rows, column));
+            }
+        }
+        if (read < kRowsPerPage) {
+            return;
+        }
+    }
+}
+
 std::pair<qint64, QByteArray> countAndChecksum(Connection& connection, const TableCopy& table) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     const int columns = int(table.columns.count(u',') + 1);
-    const auto rows = connection.prepare(
-        u"SELECT %1 FROM %2 ORDER BY %3"_s.arg(table.columns, table.name, table.order));
     qint64 count = 0;
-    while (rows->step()) {
-        addToChecksum(hash, *rows, columns);
+    forEachRowByKey(connection, table, [&](const Statement& row) {
+        addToChecksum(hash, row, columns);
         ++count;
-    }
+    });
     return {count, hash.result()};
 }
 
@@ -150,6 +189,15 @@ void continueGeneratedId(Connection& connection, QStringView table, QStringView 
         u"SELECT setval(pg_get_serial_sequence('%1', '%2'), $1, false)"_s.arg(table, column),
         {std::max<qint64>(last + 1, 1)});
     next->step();
+}
+
+AutomationError copyDiffers(const Connection& target, const TableCopy& table, qint64 rows,
+                            qint64 copied) {
+    return StoreFailure(StoreError::Failure, u"表的副本与源表不一致，目标中未保留任何内容"_s +
+                                                 u"：%1 (table %2, %3 rows, %4 copied)"_s
+                                                     .arg(target.location(), table.name)
+                                                     .arg(rows)
+                                                     .arg(copied));
 }
 
 // Nothing at all in the target: no table of any program, in its file or its schema.
@@ -201,19 +249,28 @@ QList<CopiedTable> CopyStore(const QString& sourceLocation, const QString& targe
         const int columns = int(table.columns.count(u',') + 1);
         // In bulk (COPY into PostgreSQL); ids as the source gave them, the audit's included.
         const auto insert = target->bulkInsert(table.name, table.columns);
-        const auto rows = source->prepare(selectOf(table));
         std::vector<SqlValue> row(static_cast<size_t>(columns));
         qint64 done = 0;
-        while (rows->step()) {
+        const auto copyRow = [&](const Statement& rows) {
             for (int column = 0; column < columns; ++column) {
-                row[size_t(column)] = valueOf(*rows, column);
+                row[size_t(column)] = valueOf(rows, column);
             }
             insert->add(row);
             if (progress && (++done % 4096 == 0 || done == total)) {
                 progress(table.name, done, total);
             }
+        };
+        if (table.name == u"purviews"_s) {
+            for (const auto rows = source->prepare(kPurviewsParentsFirst); rows->step();) {
+                copyRow(*rows);
+            }
+        } else {
+            forEachRowByKey(*source, table, copyRow);
         }
         insert->finish();
+        if (done != total) {
+            throw copyDiffers(*target, table, total, done);
+        }
         if (progress && done == 0) {
             progress(table.name, 0, total);
         }
@@ -226,12 +283,7 @@ QList<CopiedTable> CopyStore(const QString& sourceLocation, const QString& targe
         const auto [rows, checksum] = countAndChecksum(*source, table);
         const auto [copiedRows, copiedChecksum] = countAndChecksum(*target, table);
         if (rows != copiedRows || checksum != copiedChecksum) {
-            throw StoreFailure(
-                StoreError::Failure,
-                u"表的副本与源表不一致，目标中未保留任何内容"_s +
-                    u"：%1 (table %2, %3 rows, %4 copied)"_s.arg(target->location(), table.name)
-                        .arg(rows)
-                        .arg(copiedRows));
+            throw copyDiffers(*target, table, rows, copiedRows);
         }
         copied.append({table.name, rows, checksum});
     }

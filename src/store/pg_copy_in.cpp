@@ -42,8 +42,9 @@ void appendValue(QByteArray& line, const SqlValue& value) {
 CopyIn::CopyIn(ServerConnection& connection, const QString& table, const QString& columns)
     : m_connection(connection) {
     // Values of identity columns are taken as given, as INSERT ... OVERRIDING SYSTEM VALUE.
-    const Result started(PQexec(m_connection.raw(),
-                                QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columns).toUtf8()));
+    const Result started(
+        PQexec(m_connection.raw(),
+               QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columns).toUtf8()));
     if (PQresultStatus(started.get()) != PGRES_COPY_IN) {
         m_connection.fail(started.get());
     }

@@ -8,6 +8,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -155,6 +156,39 @@ private slots:
         QVERIFY2(refused.err.contains(said), qPrintable(refused.err));
         QCOMPARE(orb::test::StoreContents(target), before);
         QCOMPARE(run(source, {u"copy-store"_s}).status, 2);  // --to is needed
+    }
+
+    // A store larger than what is read at once arrives whole: every row of every part, none
+    // twice, in either direction.
+    void aStoreOfManyPartsArrivesWhole() {
+        const QString source = m_folder.filePath(u"many.sqlite"_s);
+        QFile::remove(source);
+        QCOMPARE(run(source, {u"add-user"_s, u"seed"_s, u"--empty-password"_s}).status, 0);
+        QProcess sqlite;
+        sqlite.start(u"sqlite3"_s, {source});
+        sqlite.write(
+            "WITH RECURSIVE n (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 45000)"
+            " INSERT INTO users (FName, FType, FDescription, FPassword, FForbidden, FSafeMode,"
+            " FAcctAuth, FCreator, FcreateTime, FLastUpdatedUser, FLastUpdatedTime, FNameKey,"
+            " FNameSkeleton) SELECT 'bulk' || i, FType, 'part ' || (i / 20000), FPassword, 0,"
+            " FSafeMode, FAcctAuth, 1, FcreateTime, 1, FLastUpdatedTime, 'bulk' || i, 'bulk' || i"
+            " FROM n, users WHERE FName = 'seed';\n");
+        sqlite.closeWriteChannel();
+        QVERIFY(sqlite.waitForFinished(60000) && sqlite.exitCode() == 0);
+        const QString expected = run(source, {u"users"_s, u"--json"_s}).out;
+        QCOMPARE(QJsonDocument::fromJson(expected.toUtf8()).array().size(), 45002);
+
+        TemporaryStore target;
+        const auto there = run(source, {u"copy-store"_s, u"--to"_s, target.location()});
+        QVERIFY2(there.status == 0, qPrintable(there.err));
+        QVERIFY2(there.out.contains(u"users   : 45002 rows"_s), qPrintable(there.out));
+        QCOMPARE(run(target.location(), {u"users"_s, u"--json"_s}).out, expected);
+
+        const QString back = m_folder.filePath(u"back.sqlite"_s);
+        QFile::remove(back);
+        const auto returned = run(target.location(), {u"copy-store"_s, u"--to"_s, back});
+        QVERIFY2(returned.status == 0, qPrintable(returned.err));
+        QCOMPARE(run(back, {u"users"_s, u"--json"_s}).out, expected);
     }
 
     // A target file somebody else could read, now or later, is refused before a byte of the
