@@ -39,7 +39,24 @@ read -r seconds kilobytes <"$work/time"
 printf 'copy-store of %s users, SQLite to PostgreSQL: %.1f s, peak %.0f MB\n' \
     "$users" "$seconds" "$(echo "$kilobytes / 1024" | bc -l)"
 
+# The floor: the same users alone through sqlite3 -csv and psql's \copy into a table like it.
+columns="FUserID, FName, FType, FDescription, FPassword, FForbidden, FSafeMode, FAcctAuth,
+ FCreator, FcreateTime, FLastUpdatedUser, FLastUpdatedTime, FNameKey, FNameSkeleton, FVersion"
+columns=$(tr -d '\n' <<<"$columns")
+psql -X -q "$shared" -c "CREATE TABLE users_floor (LIKE users)"
+start=$EPOCHREALTIME
+sqlite3 -csv "$source_store" "SELECT $columns FROM users" |
+    psql -X -q "$shared" -c "\copy users_floor ($columns) from stdin csv"
+floor=$(awk -v s="$start" -v e="$EPOCHREALTIME" 'BEGIN { printf "%.1f", e - s }')
+psql -X -q "$shared" -c "DROP TABLE users_floor"
+awk -v c="$seconds" -v f="$floor" 'BEGIN {
+    printf "sqlite3 -csv | psql \\copy of the users alone: %.1f s; copy-store %.2f x (<= 1.5)\n", f, c / f }'
+
 target=("$bin/orb-usermgr" --store "$shared")
+# Compared before the password checks below, which the copy's trail records: both trails end
+# with the copy's record, each written in its own moment, and the rest is the same.
+cmp <("${host[@]}" audit --json | sed '$d') <("${target[@]}" audit --json | sed '$d') ||
+    { echo "the audit trail differs on the copy" >&2; exit 1; }
 for name in user000001 user000777 "$(printf 'user%06d' $((users / 2)))" "$(printf 'user%06d' "$users")"; do
     printf bench | "${target[@]}" verify-password "$name" >/dev/null ||
         { echo "the password of $name does not verify on the copy" >&2; exit 1; }
@@ -48,6 +65,4 @@ if printf wrong | "${target[@]}" verify-password user000777 >/dev/null 2>&1; the
     echo "a wrong password verifies on the copy" >&2
     exit 1
 fi
-cmp <("${host[@]}" audit --json) <("${target[@]}" audit --json) ||
-    { echo "the audit trail differs on the copy" >&2; exit 1; }
 echo "sampled passwords verify on the copy, a wrong one does not; the audit trail is the same"
