@@ -5,7 +5,7 @@ namespace orb::store::pg {
 namespace {
 
 // Sent to the server in parts of about this many bytes.
-constexpr qsizetype kCopyPart = 256 * 1024;
+constexpr qsizetype kCopyPart = qsizetype(256) * 1024;
 
 // A value in COPY's text format: \N for NULL, and the backslash, tab, newline and carriage
 // return escaped, so any text arrives as it was.
