@@ -128,6 +128,11 @@ void answer(const Variant& value, v1::Answer* reply) {
     wire::ToWire(value, reply->mutable_value());
 }
 
+// Raised from inside a read to stop it: the client is gone or was cut off.
+struct ReaderGone : std::runtime_error {
+    ReaderGone() : std::runtime_error("the client took no more of the list, or was cut off") {}
+};
+
 void stream(const RecordsetPtr& rows, const QStringList& columns, grpc::ServerContext& context,
             std::chrono::milliseconds stallLimit, grpc::ServerWriter<v1::RowChunk>* writer) {
     if (!rows) {
@@ -140,16 +145,11 @@ void stream(const RecordsetPtr& rows, const QStringList& columns, grpc::ServerCo
         return taken;
     });
     if (watch.cutOff()) {
-        throw std::runtime_error("cut off: the client took no part of the list for too long");
+        throw ReaderGone();
     }
 }
 
 QString text(const std::string& value) { return QString::fromStdString(value); }
-
-// Raised from inside a read to stop it: the client is gone or was cut off.
-struct ReaderGone : std::runtime_error {
-    ReaderGone() : std::runtime_error("the client took no more of the list, or was cut off") {}
-};
 
 store::AuditFilter auditFilter(const v1::AuditQuery& query) {
     store::AuditFilter filter;
