@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "automation/object.h"
+#include "automation/runtime_error.h"
 #include "automation/variant.h"
 
 namespace orb {
@@ -123,7 +124,33 @@ public:
     // checked by: one row (the fields are listed with OperatorRights, operator_rights.h).
     // lUserID names a user whom the answer says whether the operator may change; 0 for none.
     virtual RecordsetPtr GetOperatorRights(int32_t& lUserID) = 0;
+
+    // The user list a window at a time, in GetUsers(0, "")'s order (by FUserID), for a list
+    // too long to read whole. A service that lacks them raises 438 (MemberNotSupported), as a
+    // call of a member an object does not have does; its callers then read the whole list.
+    // The users with lAfterUserID < FUserID < lBeforeUserID; 0 leaves that side open.
+    virtual int32_t CountUsers(int32_t& lAfterUserID, int32_t& lBeforeUserID);
+    // Up to lCount users (at most kUserPageLimit) with GetUsers' columns, in list order: those
+    // after lFromUserID (0: from the first) once lSkip of them are passed; or, bBackward, those
+    // before lFromUserID (0: from the last) once lSkip of them are passed going back.
+    virtual RecordsetPtr GetUserPage(int32_t& lFromUserID, bool& bBackward, int32_t& lSkip,
+                                     int32_t& lCount);
+    // The id of the first user from lFromUserID on, in list order and round to the start, whose
+    // name begins with strStart as names compare (case and width aside); 0 when nobody's does.
+    virtual int32_t FindUserByName(QString& strStart, int32_t& lFromUserID);
 };
+// The most users one GetUserPage answers.
+inline constexpr int32_t kUserPageLimit = 1000;
+
+inline int32_t UserService::CountUsers(int32_t&, int32_t&) {
+    throw AutomationError(ErrorNumber::MemberNotSupported);
+}
+inline RecordsetPtr UserService::GetUserPage(int32_t&, bool&, int32_t&, int32_t&) {
+    throw AutomationError(ErrorNumber::MemberNotSupported);
+}
+inline int32_t UserService::FindUserByName(QString&, int32_t&) {
+    throw AutomationError(ErrorNumber::MemberNotSupported);
+}
 using UserServicePtr = std::shared_ptr<UserService>;
 
 // VTSUsrMgr.cObject

@@ -1,5 +1,8 @@
 #include "store/cuser.h"
 
+#include <algorithm>
+#include <limits>
+
 #include <QJsonArray>
 
 #include "automation/runtime_error.h"
@@ -17,6 +20,16 @@ using namespace Qt::Literals::StringLiterals;
 namespace orb::store {
 
 namespace {
+
+// Above every id: an open end of a window of the list.
+constexpr int64_t kPastEveryId = int64_t(std::numeric_limits<int32_t>::max()) + 1;
+
+// The first column of the one row a query answers; 0 for none.
+int64_t firstNumber(Connection& connection, QStringView sql,
+                    std::initializer_list<SqlValue> values = {}) {
+    const auto row = connection.prepare(sql, values);
+    return row->step() ? row->integer(0) : 0;
+}
 
 Variant answer(SaveResult result) { return Variant(static_cast<int16_t>(result)); }
 
@@ -129,6 +142,65 @@ RecordsetPtr cUser::GetUsers(int32_t& lUserID, QString& strUserName) {
 RecordsetPtr cUser::GetUsers(int32_t& lUserID) {
     QString noName;
     return GetUsers(lUserID, noName);
+}
+
+int32_t cUser::CountUsers(int32_t& lAfterUserID, int32_t& lBeforeUserID) {
+    m_store.requireCurrentSchema();
+    Connection& connection = m_store.connection();
+    if (lAfterUserID <= 0 && lBeforeUserID == 0) {
+        return int32_t(firstNumber(connection, connection.engine() == Engine::Postgres
+                                                   ? sql::kCountUsersPostgres
+                                                   : sql::kCountUsers));
+    }
+    return int32_t(firstNumber(
+        connection, sql::kCountUsersBetween,
+        {int64_t(lAfterUserID), lBeforeUserID == 0 ? kPastEveryId : int64_t(lBeforeUserID)}));
+}
+
+RecordsetPtr cUser::GetUserPage(int32_t& lFromUserID, bool& bBackward, int32_t& lSkip,
+                                int32_t& lCount) {
+    if (lSkip < 0 || lCount < 0) {
+        throw AutomationError(ErrorNumber::InvalidProcedureCall);
+    }
+    const QString users =
+        sql::WithStoreClock(sql::kSelectUsers, m_reader->engine(), sql::Clock::Milliseconds);
+    const int64_t count = std::min(lCount, kUserPageLimit);
+    if (!bBackward) {
+        return list(QString(users).append(sql::kUsersAfter),
+                    {int64_t(lFromUserID), count, int64_t(lSkip)});
+    }
+    const int64_t before = lFromUserID == 0 ? kPastEveryId : int64_t(lFromUserID);
+    return list(sql::kPageInListOrder.toString().arg(QString(users).append(sql::kUsersBefore)),
+                {before, count, int64_t(lSkip)});
+}
+
+int32_t cUser::FindUserByName(QString& strStart, int32_t& lFromUserID) {
+    const QString start = NameKeyStart(strStart);
+    if (start.isEmpty() || !IsStorableText(start)) {
+        return 0;
+    }
+    const QString end = NameKeyStartEnd(start);
+    const int64_t from = std::max<int64_t>(lFromUserID, 0);
+    m_store.requireCurrentSchema();
+    Connection& connection = m_store.connection();
+    Transaction transaction(connection, TransactionKind::Read);
+    // Past this many keys the index is slower than reading the list in order.
+    constexpr int64_t kFewKeys = 200'000;
+    int64_t found = firstNumber(connection, sql::kFindNameStartNearby, {from, start, end});
+    if (found == 0) {
+        const auto byKey =
+            connection.prepare(sql::kFindNameStartByKey, {from, start, end, kFewKeys});
+        if (byKey->step() && byKey->integer(0) < kFewKeys) {
+            found = byKey->integer(1);
+        } else {
+            found = firstNumber(connection, sql::kFindNameStartInOrder, {from, start});
+            if (found == 0) {
+                found = firstNumber(connection, sql::kFindNameStartInOrder, {int64_t(0), start});
+            }
+        }
+    }
+    transaction.commit();
+    return int32_t(found);
 }
 
 RecordsetPtr cUser::GetUserPurview(int32_t& lUserID, int32_t& lObjectID) {

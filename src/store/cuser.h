@@ -39,6 +39,12 @@ public:
     Variant VerifyPassword(QString& strUserName, QString& strStoredForm) override;
     Variant CheckPassword(QString& strUserName, QString& strStoredForm) override;
     RecordsetPtr GetOperatorRights(int32_t& lUserID) override;
+    int32_t CountUsers(int32_t& lAfterUserID, int32_t& lBeforeUserID) override;
+    // A negative skip or count is refused (error 5); a count above kUserPageLimit answers that
+    // many.
+    RecordsetPtr GetUserPage(int32_t& lFromUserID, bool& bBackward, int32_t& lSkip,
+                             int32_t& lCount) override;
+    int32_t FindUserByName(QString& strStart, int32_t& lFromUserID) override;
 
 private:
     RecordsetPtr list(QStringView sql, std::initializer_list<SqlValue> values);

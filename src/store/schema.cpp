@@ -14,7 +14,7 @@ constexpr std::array kSqliteSchema{
     SchemaStep{1, sql::kSchemaVersion1Sqlite}, SchemaStep{2, sql::kSchemaVersion2, MigrateNameKeys},
     SchemaStep{3, sql::kSchemaVersion3},       SchemaStep{4, sql::kSchemaVersion4Sqlite},
     SchemaStep{5, sql::kSchemaVersion5},       SchemaStep{6, sql::kSchemaVersion6},
-    SchemaStep{7, sql::kSchemaVersion7},
+    SchemaStep{7, sql::kSchemaVersion7},       SchemaStep{8, sql::kSchemaVersion8Sqlite},
 };
 constexpr std::array kPostgresSchema{
     SchemaStep{1, sql::kSchemaVersion1Postgres},
@@ -24,6 +24,7 @@ constexpr std::array kPostgresSchema{
     SchemaStep{5, sql::kSchemaVersion5},
     SchemaStep{6, sql::kSchemaVersion6},
     SchemaStep{7, sql::kSchemaVersion7},
+    SchemaStep{8, sql::kSchemaVersion8Postgres},
 };
 
 }  // namespace

@@ -456,6 +456,9 @@ std::shared_ptr<Connection> OpenSqliteConnection(const QString& location,
     if (settings.queryOnly) {
         connection->execute(u"PRAGMA query_only = ON");
     }
+    if (settings.streamRows) {
+        connection->execute(u"PRAGMA cache_size = -256");
+    }
     return connection;
 }
 

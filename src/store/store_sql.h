@@ -288,6 +288,43 @@ inline constexpr QStringView kAllUsersInOrder = u" ORDER BY u.FUserID";
 inline constexpr QStringView kUserWithId = u" WHERE u.FUserID = $1";
 inline constexpr QStringView kUserWithNameKey = u" WHERE u.FNameKey = $1";
 
+// The user list a window at a time, in the list's order: $2 users from the one $3 places
+// after the id $1 on; or, going back, from the one $3 places before the id $1 back, turned
+// round into the list's order. The places are passed in the index of ids alone, which is
+// narrower than the table.
+inline constexpr QStringView kUsersAfter =
+    u" WHERE u.FUserID >= (SELECT FUserID FROM users WHERE FUserID > CAST($1 AS BIGINT)"
+    u" ORDER BY FUserID LIMIT 1 OFFSET $3) ORDER BY u.FUserID LIMIT $2";
+inline constexpr QStringView kUsersBefore =
+    u" WHERE u.FUserID <= (SELECT FUserID FROM users WHERE FUserID < CAST($1 AS BIGINT)"
+    u" ORDER BY FUserID DESC LIMIT 1 OFFSET $3) ORDER BY u.FUserID DESC LIMIT $2";
+inline constexpr QStringView kPageInListOrder = u"SELECT * FROM (%1) page ORDER BY FUserID";
+inline constexpr QStringView kCountUsers = u"SELECT count(*) FROM users";
+inline constexpr QStringView kCountUsersBetween =
+    u"SELECT count(*) FROM users WHERE FUserID > CAST($1 AS BIGINT)"
+    u" AND FUserID < CAST($2 AS BIGINT)";
+
+// Finding a user by the start of the name's key ($2 the start, $3 the least text above every
+// key that begins with it), from the id $1 on. A match among the next few users in the list
+// is found at once; else, when few keys begin so, the key index gives them and the least id
+// from $1 on (or the least, round to the start) is taken; when many do, the users are read in
+// the list's order until one matches (substr keeps the key index out of it).
+inline constexpr QStringView kFindNameStartNearby =
+    u"SELECT FUserID FROM (SELECT FUserID, FNameKey FROM users WHERE FUserID >= $1"
+    u" ORDER BY FUserID LIMIT 2000) nearby"
+    u" WHERE FNameKey >= CAST($2 AS TEXT) AND FNameKey < CAST($3 AS TEXT)"
+    u" ORDER BY FUserID LIMIT 1";
+// How many keys begin so, counted up to $4, and the least id from $1 on among them (else the
+// least): the id is the answer when the count stays below $4.
+inline constexpr QStringView kFindNameStartByKey =
+    u"SELECT count(*), COALESCE(MIN(CASE WHEN FUserID >= $1 THEN FUserID END), MIN(FUserID), 0)"
+    u" FROM (SELECT FUserID FROM users"
+    u" WHERE FNameKey >= CAST($2 AS TEXT) AND FNameKey < CAST($3 AS TEXT) LIMIT $4) matches";
+inline constexpr QStringView kFindNameStartInOrder =
+    u"SELECT FUserID FROM users WHERE FUserID >= $1"
+    u" AND substr(FNameKey, 1, length(CAST($2 AS TEXT))) = CAST($2 AS TEXT)"
+    u" ORDER BY FUserID LIMIT 1";
+
 inline constexpr QStringView kFindNameKey = u"SELECT 1 FROM users WHERE FNameKey = $1";
 inline constexpr QStringView kFindNameSkeleton =
     u"SELECT FUserID, FName FROM users WHERE FNameSkeleton = $1";
@@ -407,5 +444,46 @@ inline constexpr QStringView kTouchSession =
     u"UPDATE sessions SET FLastUsed = %1 WHERE FTokenHash = $1";
 inline constexpr QStringView kDeleteSession =
     u"DELETE FROM sessions WHERE FTokenHash = $1 RETURNING FUserID";
+
+// ---- Schema version 8 ---------------------------------------------------------------------
+
+// The ids alone, in order, which SQLite's table (its rows whole, by id) is not: counting the
+// users between two ids, or passing thousands of them, reads a few pages instead of a few
+// hundred.
+inline constexpr std::array kSchemaVersion8Sqlite{
+    QStringView(u"CREATE INDEX users_in_list_order ON users (FUserID)")};
+
+// Name keys are ordered by code point, as SQLite orders text: the list finds a name by the
+// start of its key in one range of the key index, whatever the database's own collation. The
+// index holds the ids too, as SQLite's does, so the range is read without the table.
+//
+// PostgreSQL counts a table's rows by reading them all: the number of users is kept in
+// user_count instead, one row that each statement adding or deleting users brings up to date.
+inline constexpr std::array kSchemaVersion8Postgres{
+    QStringView(u"ALTER TABLE users DROP CONSTRAINT users_name_unique"),
+    QStringView(u"ALTER TABLE users ALTER COLUMN FNameKey TYPE TEXT COLLATE \"C\""),
+    QStringView(u"ALTER TABLE users ADD CONSTRAINT users_name_unique UNIQUE (FNameKey)"
+                u" INCLUDE (FUserID)"),
+    QStringView(u"CREATE TABLE user_count (FCount BIGINT NOT NULL)"),
+    QStringView(u"INSERT INTO user_count (FCount) SELECT count(*) FROM users"),
+    QStringView(u"CREATE FUNCTION users_count_change() RETURNS trigger LANGUAGE plpgsql AS $$"
+                u" BEGIN"
+                u" IF TG_OP = 'INSERT' THEN"
+                u" UPDATE user_count SET FCount = FCount + (SELECT count(*) FROM changed);"
+                u" ELSIF TG_OP = 'DELETE' THEN"
+                u" UPDATE user_count SET FCount = FCount - (SELECT count(*) FROM changed);"
+                u" ELSE UPDATE user_count SET FCount = 0;"
+                u" END IF;"
+                u" RETURN NULL;"
+                u" END $$"),
+    QStringView(u"CREATE TRIGGER users_counted_in AFTER INSERT ON users"
+                u" REFERENCING NEW TABLE AS changed"
+                u" FOR EACH STATEMENT EXECUTE FUNCTION users_count_change()"),
+    QStringView(u"CREATE TRIGGER users_counted_out AFTER DELETE ON users"
+                u" REFERENCING OLD TABLE AS changed"
+                u" FOR EACH STATEMENT EXECUTE FUNCTION users_count_change()"),
+    QStringView(u"CREATE TRIGGER users_counted_truncate AFTER TRUNCATE ON users"
+                u" FOR EACH STATEMENT EXECUTE FUNCTION users_count_change()")};
+inline constexpr QStringView kCountUsersPostgres = u"SELECT FCount FROM user_count";
 
 }  // namespace orb::store::sql

@@ -61,10 +61,11 @@ const USpoofChecker* spoofChecker() {
 
 bool isWhiteSpace(char32_t c) { return u_isUWhiteSpace(UChar32(c)); }
 
-QString trimmedWhiteSpace(const QString& text) {
+QString trimmedWhiteSpace(const QString& text, bool atEnd = true) {
     const QList<uint> points = text.toUcs4();
     auto first = std::ranges::find_if_not(points, isWhiteSpace);
-    auto last = std::find_if_not(points.rbegin(), points.rend(), isWhiteSpace).base();
+    auto last = atEnd ? std::find_if_not(points.rbegin(), points.rend(), isWhiteSpace).base()
+                      : points.end();
     if (first >= last) {
         return {};
     }
@@ -101,6 +102,16 @@ QString StoredName(const QString& name) {
 QString NameKey(const QString& name) {
     const QString folded = normalized(nfkcCasefold(), name);
     return trimmedWhiteSpace(folded.isNull() ? name : folded);
+}
+
+QString NameKeyStart(const QString& typed) {
+    const QString folded = normalized(nfkcCasefold(), typed);
+    return trimmedWhiteSpace(folded.isNull() ? typed : folded, false);
+}
+
+QString NameKeyStartEnd(const QString& start) {
+    // U+10FFFF, the highest code point, is a noncharacter that no name holds.
+    return start + QString::fromUcs4(U"\U0010FFFF", 1);
 }
 
 QString NameSkeleton(const QString& name) {

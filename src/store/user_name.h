@@ -21,6 +21,13 @@ QString StoredName(const QString& name);
 // accented forms, letter case of every script and U+3000 around a name all compare equal.
 QString NameKey(const QString& name);
 
+// The start of a name as typed (the first letters of a name being looked for), as the start
+// of its key: folded as NameKey folds, white space before it removed and after it kept.
+QString NameKeyStart(const QString& typed);
+// A text above every key that begins with start, and below every other key above start: the
+// keys that begin with start are those from start up to it.
+QString NameKeyStartEnd(const QString& start);
+
 // The confusable skeleton of a name's key (Unicode TR 39, as ICU's spoof checker computes
 // it): two names with one skeleton look alike ("admin" in Latin and with a Cyrillic "а").
 QString NameSkeleton(const QString& name);
