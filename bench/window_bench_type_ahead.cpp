@@ -6,11 +6,11 @@
 // selected.
 #include <cstdio>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QThread>
-#include <QTreeView>
 
 #include "component/cusermgr.h"
 #include "providers/register_providers.h"
@@ -34,7 +34,7 @@ int main(int argc, char* argv[]) {
         window.Load();
         window.show();
         QCoreApplication::processEvents();
-        QTreeView* list = window.lstUser;
+        QAbstractItemView* list = window.lstUser;
         list->setFocus();
         for (const QString& text : arguments.mid(2)) {
             // A pause longer than the interval starts a new search.

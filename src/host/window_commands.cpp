@@ -9,7 +9,6 @@
 #include <QEvent>
 #include <QImage>
 #include <QPainter>
-#include <QTreeView>
 
 #include "automation/runtime_error.h"
 #include "component/component_state.h"

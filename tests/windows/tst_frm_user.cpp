@@ -1,7 +1,7 @@
 #include <QAction>
 #include <QMenu>
+#include <QTableView>
 #include <QTest>
-#include <QTreeView>
 
 #include "automation/object_factory.h"
 #include "component/component_state.h"

@@ -33,40 +33,10 @@ namespace orb {
 
 namespace {
 
-// A column the list shows when the service answers it (an older one may not): one that is
-// missing from the first row is not asked for again.
-class OptionalColumn {
-public:
-    explicit OptionalColumn(QString name) : m_name(std::move(name)) {}
-
-    Variant read(const Recordset& row) {
-        if (m_answered) {
-            try {
-                return row.fields(m_name);
-            } catch (const AutomationError&) {
-                m_answered = false;
-            }
-        }
-        return int32_t(0);
-    }
-
-private:
-    QString m_name;
-    bool m_answered = true;
-};
-
 constexpr int32_t kHelpTopic = 380007;
 const QStringList kUserTools{u"mnuAdd"_s, u"mnuProperties"_s, u"mnuDelete"_s, u"mnuWarrant"_s};
 
 QString messageTitle() { return GetLangText(u"诺凡提示"_s); }
-
-// TrimSpaces(text) == other, without making a trimmed copy for the usual untrimmed name.
-bool trimmedEquals(const QString& text, const QString& other) {
-    if (!text.startsWith(u' ') && !text.endsWith(u' ')) {
-        return text == other;
-    }
-    return TrimSpaces(text) == other;
-}
 
 // Each text step stands alone: a failing one leaves its text as it was.
 void applyStep(const std::function<void()>& step) {
@@ -97,32 +67,29 @@ void frmUser::createControls() {
     m_items = new UserListModel(this);
     m_items->setColumnTitle(0, u"用户名称"_s);
     m_items->setColumnTitle(1, u"用户描述"_s);
-    lstUser = new QTreeView(m_client);
+    lstUser = new UserListView(m_client);
     lstUser->setObjectName(u"lstUser"_s);
     lstUser->setModel(m_items);
     lstUser->setGeometry(TwipsRect(240, 600, 4815, 2295));
-    lstUser->setRootIsDecorated(false);
-    lstUser->setItemsExpandable(false);
-    lstUser->setUniformRowHeights(true);
-    lstUser->setAllColumnsShowFocus(true);
-    lstUser->setSelectionMode(QAbstractItemView::SingleSelection);
-    lstUser->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lstUser->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lstUser->setSortingEnabled(false);
-    lstUser->header()->setStretchLastSection(false);
     lstUser->setColumnWidth(0, TwipsToPixels(1440));
     lstUser->setColumnWidth(1, TwipsToPixels(1440));
     lstUser->installEventFilter(this);
     lstUser->viewport()->installEventFilter(this);
-    connect(lstUser, &QTreeView::clicked, this, [this](const QModelIndex& index) {
+    connect(lstUser, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         runHandler([&] { lstUser_ItemClick(index.row() + 1); });
     });
     // However the selection changes (a left or right click, a key, the program), the tools
     // follow the user now selected.
     connect(lstUser->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { runHandler([&] { clickSelected(); }); });
-    connect(lstUser, &QTreeView::doubleClicked, this,
+    connect(lstUser, &QAbstractItemView::doubleClicked, this,
             [this] { runHandler([&] { lstUser_DblClick(); }); });
+    // Rows the view could not read, or users gone or added meanwhile, are told once the view
+    // is done with what it was doing; a list that changed is read again.
+    connect(m_items, &UserListModel::readFailed, this,
+            [this](const ErrorParts& error) { reportError(error); });
+    connect(m_items, &UserListModel::changedMeanwhile, this,
+            [this] { runHandler([&] { refreshKeepingSelection(); }); });
     // The vertical scroll bar comes and goes with the number of users: the columns follow.
     connect(lstUser->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
         if (isLoaded()) {
@@ -275,29 +242,10 @@ void frmUser::Form_Resize() {
 }
 
 void frmUser::LoadUserList(const QString& nameToSelect) {
-    cUserMgr mgr;
-    if (const RecordsetPtr users = mgr.GetUsers(0, QString())) {
-        UserListRows rows;
-        int toSelect = 0;
-        OptionalColumn forbidden(u"FForbidden"_s);
-        OptionalColumn lockedUntil(u"FLockedUntil"_s);
-        for (; !users->isEOF(); users->movenext()) {
-            const int32_t id = CLng(users->fields(u"FUserID"_s));
-            const QString name = CStr(users->fields(u"FName"_s));
-            QString description = CStr(users->fields(u"FDescription"_s));
-            if (id == kAdministratorId) {
-                description = GetLangText(description);
-            }
-            if (trimmedEquals(name, nameToSelect)) {
-                toSelect = int(rows.size()) + 1;
-            }
-            rows.append(id, name, description, CStr(users->fields(u"FType"_s)),
-                        CBool(forbidden.read(*users)), int64_t(CDbl(lockedUntil.read(*users))));
-        }
-        rows.squeeze();
-        m_items->setRows(std::move(rows));
-        if (toSelect > 0) {
-            SelectPosition(toSelect);
+    m_items->reload();
+    if (!nameToSelect.isEmpty()) {
+        if (const std::optional<int> row = m_items->rowOfName(nameToSelect)) {
+            SelectPosition(*row + 1);
         }
     }
     setPermissions();
@@ -459,10 +407,7 @@ void frmUser::ABar_ToolClick(const QString& toolName) {
             warrant->ShowModal();
             warrant.reset();
         } else if (toolName == u"mnuRefresh"_s) {
-            // The user selected before stays selected, found by id; else the first one.
-            LoadUserList(QString());
-            selectUserOrFirst(selectedID);
-            clickSelected();
+            refreshKeepingSelection();
         } else if (toolName == u"mnuExit"_s) {
             Unload();
         }
@@ -474,27 +419,30 @@ void frmUser::ABar_ToolClick(const QString& toolName) {
     }
 }
 
+void frmUser::refreshKeepingSelection() {
+    // The user selected before stays selected, found by id; else the first one.
+    const int position = SelectedPosition();
+    const int32_t selectedID = position > 0 ? ListItem(position).id : 0;
+    LoadUserList(QString());
+    selectUserOrFirst(selectedID);
+    clickSelected();
+}
+
 void frmUser::reloadAfterFailure() {
     // A refused change (the operator's rights taken away meanwhile, the user deleted by
     // another workstation) leaves the list showing what no longer is: it shows the store now,
     // and the commands follow the operator's rights as they are now.
     try {
-        const int position = SelectedPosition();
-        const int32_t selectedID = position > 0 ? ListItem(position).key().mid(1).toInt() : 0;
-        LoadUserList(QString());
-        selectUserOrFirst(selectedID);
-        clickSelected();
+        refreshKeepingSelection();
     } catch (const AutomationError&) {
         // The failure was reported; a store that cannot be read now keeps the list as it was.
     }
 }
 
 void frmUser::selectUserOrFirst(int32_t userID) {
-    for (int position = 1; position <= ListCount(); ++position) {
-        if (m_items->rows().id(position - 1) == userID) {
-            SelectPosition(position);
-            return;
-        }
+    if (const std::optional<int> row = userID != 0 ? m_items->rowOfUser(userID) : std::nullopt) {
+        SelectPosition(*row + 1);
+        return;
     }
     if (ListCount() > 0) {
         SelectPosition(1);
@@ -520,7 +468,7 @@ UserListItem frmUser::ListItem(int position) const {
     if (position < 1 || position > ListCount()) {
         throw AutomationError(ErrorNumber::IndexOutOfBounds);
     }
-    return m_items->rows().item(position - 1);
+    return m_items->item(position - 1);
 }
 
 int frmUser::SelectedPosition() const {

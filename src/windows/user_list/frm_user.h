@@ -4,7 +4,6 @@
 
 #include <QHash>
 #include <QPointer>
-#include <QTreeView>
 
 #include "component/help_contract.h"
 #include "windows/common/command_bar.h"
@@ -12,6 +11,7 @@
 #include "windows/common/error_message.h"
 #include "windows/common/form_base.h"
 #include "windows/user_list/user_list_model.h"
+#include "windows/user_list/user_list_view.h"
 
 namespace orb {
 
@@ -25,7 +25,7 @@ public:
     ~frmUser() override;
 
     // Controls, created at load.
-    QPointer<QTreeView> lstUser;
+    QPointer<UserListView> lstUser;
     QPointer<CommandBar> ABar;
 
     // Refills the list, selects the item whose trimmed name equals nameToSelect, and sets
@@ -80,6 +80,7 @@ private:
     // Selects the user with this id, else the first item of a list that has any.
     void selectUserOrFirst(int32_t userID);
     void reloadAfterFailure();
+    void refreshKeepingSelection();
 
     QPointer<QWidget> m_client;
     QPointer<UserListModel> m_items;
