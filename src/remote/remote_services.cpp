@@ -158,6 +158,41 @@ public:
             },
             request);
     }
+    int32_t CountUsers(int32_t& lAfterUserID, int32_t& lBeforeUserID) override {
+        v1::UserSpan request;
+        request.set_after_user_id(lAfterUserID);
+        request.set_before_user_id(lBeforeUserID);
+        return CLng(m_caller.answer(
+            [this](auto* c, const auto& r, auto* a) { return m_stub->CountUsers(c, r, a); },
+            request));
+    }
+    RecordsetPtr GetUserPage(int32_t& lFromUserID, bool& bBackward, int32_t& lSkip,
+                             int32_t& lCount) override {
+        v1::UserPageRef request;
+        request.set_from_user_id(lFromUserID);
+        request.set_backward(bBackward);
+        request.set_skip(lSkip);
+        request.set_count(lCount);
+        auto page = std::make_shared<v1::RowChunk>(m_caller.unary<v1::UserPageRef, v1::RowChunk>(
+            [this](auto* c, const auto& r, auto* a) { return m_stub->GetUserPage(c, r, a); },
+            request));
+        return wire::ReceiveRows([page](v1::RowChunk& chunk) mutable {
+            if (!page) {
+                return false;
+            }
+            chunk.Swap(page.get());
+            page.reset();
+            return true;
+        });
+    }
+    int32_t FindUserByName(QString& strStart, int32_t& lFromUserID) override {
+        v1::NameStart request;
+        request.set_start(strStart.toStdString());
+        request.set_from_user_id(lFromUserID);
+        return CLng(m_caller.answer(
+            [this](auto* c, const auto& r, auto* a) { return m_stub->FindUserByName(c, r, a); },
+            request));
+    }
 
 private:
     static v1::NamedValues form(const NamedValuesPtr& values) {

@@ -363,6 +363,40 @@ grpc::Status UsersService::GetOperatorRights(grpc::ServerContext* context,
     });
 }
 
+grpc::Status UsersService::CountUsers(grpc::ServerContext* context, const v1::UserSpan* request,
+                                      v1::Answer* reply) {
+    return forSession(m_state, *context, "CountUsers", [&](const SignedIn&) {
+        int32_t after = request->after_user_id();
+        int32_t before = request->before_user_id();
+        answer(threadUsers()->CountUsers(after, before), reply);
+    });
+}
+
+grpc::Status UsersService::GetUserPage(grpc::ServerContext* context, const v1::UserPageRef* request,
+                                       v1::RowChunk* reply) {
+    return forSession(m_state, *context, "GetUserPage", [&](const SignedIn&) {
+        int32_t from = request->from_user_id();
+        bool backward = request->backward();
+        int32_t skip = request->skip();
+        int32_t count = request->count();
+        const RecordsetPtr page = threadUsers()->GetUserPage(from, backward, skip, count);
+        // One part: the service never answers more than a page.
+        wire::SendRows(*page, columns::Users(), kUserPageLimit, [&](const v1::RowChunk& chunk) {
+            reply->MergeFrom(chunk);
+            return true;
+        });
+    });
+}
+
+grpc::Status UsersService::FindUserByName(grpc::ServerContext* context,
+                                          const v1::NameStart* request, v1::Answer* reply) {
+    return forSession(m_state, *context, "FindUserByName", [&](const SignedIn&) {
+        QString start = text(request->start());
+        int32_t from = request->from_user_id();
+        answer(threadUsers()->FindUserByName(start, from), reply);
+    });
+}
+
 grpc::Status AuditService::Read(grpc::ServerContext* context, const v1::AuditQuery* request,
                                 grpc::ServerWriter<v1::AuditChunk>* writer) {
     return forSession(m_state, *context, "ReadAudit", [&](const SignedIn& who) {

@@ -65,6 +65,12 @@ public:
                                const v1::PasswordCheckRequest* request, v1::Answer* reply) override;
     grpc::Status GetOperatorRights(grpc::ServerContext* context, const v1::UserRef* request,
                                    grpc::ServerWriter<v1::RowChunk>* writer) override;
+    grpc::Status CountUsers(grpc::ServerContext* context, const v1::UserSpan* request,
+                            v1::Answer* reply) override;
+    grpc::Status GetUserPage(grpc::ServerContext* context, const v1::UserPageRef* request,
+                             v1::RowChunk* reply) override;
+    grpc::Status FindUserByName(grpc::ServerContext* context, const v1::NameStart* request,
+                                v1::Answer* reply) override;
 
 private:
     ServerState& m_state;

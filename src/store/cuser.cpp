@@ -184,13 +184,13 @@ int32_t cUser::FindUserByName(QString& strStart, int32_t& lFromUserID) {
     m_store.requireCurrentSchema();
     Connection& connection = m_store.connection();
     Transaction transaction(connection, TransactionKind::Read);
-    // Past this many keys the index is slower than reading the list in order.
-    constexpr int64_t kFewKeys = 200'000;
-    int64_t found = firstNumber(connection, sql::kFindNameStartNearby, {from, start, end});
+    const NameSearch& search = m_store.nameSearch();
+    int64_t found =
+        firstNumber(connection, sql::kFindNameStartNearby, {from, start, end, search.nearbyRows});
     if (found == 0) {
         const auto byKey =
-            connection.prepare(sql::kFindNameStartByKey, {from, start, end, kFewKeys});
-        if (byKey->step() && byKey->integer(0) < kFewKeys) {
+            connection.prepare(sql::kFindNameStartByKey, {from, start, end, search.fewKeys});
+        if (byKey->step() && byKey->integer(0) < search.fewKeys) {
             found = byKey->integer(1);
         } else {
             found = firstNumber(connection, sql::kFindNameStartInOrder, {from, start});

@@ -13,6 +13,14 @@
 
 namespace orb::store {
 
+// How a user is looked for by the start of a name (typing in the user list): first among the
+// next nearbyRows users of the list; then, while fewer than fewKeys name keys begin so, in the
+// key index; else by reading the list in order, which a start that many names share soon meets.
+struct NameSearch {
+    int64_t nearbyRows = 2000;
+    int64_t fewKeys = 200'000;
+};
+
 struct StoreOptions {
     // A file path or an SQLite "file:" URI, or a postgresql:// URI (open_connection.h).
     QString location;
@@ -22,6 +30,7 @@ struct StoreOptions {
     // The layout the program runs on; empty means the product's for the store's engine. Tests
     // put a later layout here to meet an older store.
     std::span<const SchemaStep> schema;
+    NameSearch nameSearch;
 };
 
 // One service object's connection to the user store. Opening a store that does not exist yet
@@ -38,6 +47,7 @@ public:
 
     const PasswordHasher& hasher() const { return m_hasher; }
     const LockoutPolicy& lockout() const { return m_options.lockout; }
+    const NameSearch& nameSearch() const { return m_options.nameSearch; }
     // As errors show it (without a password).
     const QString& location() const { return m_connection->location(); }
 

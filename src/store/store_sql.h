@@ -304,18 +304,15 @@ inline constexpr QStringView kCountUsersBetween =
     u"SELECT count(*) FROM users WHERE FUserID > CAST($1 AS BIGINT)"
     u" AND FUserID < CAST($2 AS BIGINT)";
 
-// Finding a user by the start of the name's key ($2 the start, $3 the least text above every
-// key that begins with it), from the id $1 on. A match among the next few users in the list
-// is found at once; else, when few keys begin so, the key index gives them and the least id
-// from $1 on (or the least, round to the start) is taken; when many do, the users are read in
-// the list's order until one matches (substr keeps the key index out of it).
+// Finding a user by the start of the name's key: $2 the start, $3 the end NameKeyStartEnd
+// gives it, from the id $1 on (NameSearch says when each way is taken). Among the next $4
+// users of the list; in the key index; or reading the list in order, where substr keeps the
+// key index out of it.
 inline constexpr QStringView kFindNameStartNearby =
     u"SELECT FUserID FROM (SELECT FUserID, FNameKey FROM users WHERE FUserID >= $1"
-    u" ORDER BY FUserID LIMIT 2000) nearby"
+    u" ORDER BY FUserID LIMIT $4) nearby"
     u" WHERE FNameKey >= CAST($2 AS TEXT) AND FNameKey < CAST($3 AS TEXT)"
     u" ORDER BY FUserID LIMIT 1";
-// How many keys begin so, counted up to $4, and the least id from $1 on among them (else the
-// least): the id is the answer when the count stays below $4.
 inline constexpr QStringView kFindNameStartByKey =
     u"SELECT count(*), COALESCE(MIN(CASE WHEN FUserID >= $1 THEN FUserID END), MIN(FUserID), 0)"
     u" FROM (SELECT FUserID FROM users"

@@ -46,6 +46,10 @@ AutomationError FromStatus(const grpc::Status& status, const QString& server) {
                     u"无法连接用户管理服务器，或者服务器没有及时回答，请稍后再试"_s + u"："_s +
                         server + u" ("_s + words + u")"_s,
                     u"VTSUsrMgr"_s};
+        case grpc::StatusCode::UNIMPLEMENTED:
+            // A server of an earlier version, without the call: as an object without the
+            // member, so a caller that can do without it does.
+            return AutomationError(ErrorNumber::MemberNotSupported, {}, u"VTSUsrMgr"_s);
         default:
             return {kServerRefusedError,
                     u"用户管理服务器拒绝了请求"_s + u"："_s + server + u" ("_s + words + u")"_s,
