@@ -26,12 +26,19 @@ void insertUsers(const TemporaryStore& store, const QStringList& names) {
     orb::store::Transaction transaction(*connection, orb::store::TransactionKind::Write);
     const auto insert = connection->prepare(orb::store::sql::kInsertUser);
     for (const QString& name : names) {
-        const std::initializer_list<orb::store::SqlValue> values{
-            name,          orb::store::NameKey(name), orb::store::NameSkeleton(name),
-            u"u"_s,        u"描述 "_s + name,         QString(),
-            int64_t(0),    int64_t(0),                int64_t(0),
-            int64_t(1),    u"2026-01-01"_s,           int64_t(0),
-            QString()};
+        const std::initializer_list<orb::store::SqlValue> values{name,
+                                                                 orb::store::NameKey(name),
+                                                                 orb::store::NameSkeleton(name),
+                                                                 u"u"_s,
+                                                                 u"描述 "_s + name,
+                                                                 QString(),
+                                                                 int64_t(0),
+                                                                 int64_t(0),
+                                                                 int64_t(0),
+                                                                 int64_t(1),
+                                                                 u"2026-01-01"_s,
+                                                                 int64_t(0),
+                                                                 QString()};
         int parameter = 1;
         for (const auto& value : values) {
             insert->bind(parameter++, value);
@@ -127,11 +134,10 @@ private slots:
             int count;
         };
         for (const Case& c : {Case{0, false, 0, 7}, Case{0, false, 10, 5}, Case{4, false, 0, 3},
-                              Case{5, false, 2, 10}, Case{38, false, 0, 10},
-                              Case{41, false, 0, 5}, Case{0, false, 500, 5}, Case{0, true, 0, 5},
-                              Case{0, true, 7, 4}, Case{21, true, 0, 4}, Case{20, true, 2, 3},
-                              Case{3, true, 0, 10}, Case{1, true, 0, 5}, Case{0, true, 500, 5},
-                              Case{12, false, 0, 0}}) {
+                              Case{5, false, 2, 10}, Case{38, false, 0, 10}, Case{41, false, 0, 5},
+                              Case{0, false, 500, 5}, Case{0, true, 0, 5}, Case{0, true, 7, 4},
+                              Case{21, true, 0, 4}, Case{20, true, 2, 3}, Case{3, true, 0, 10},
+                              Case{1, true, 0, 5}, Case{0, true, 500, 5}, Case{12, false, 0, 0}}) {
             QCOMPARE(page(*users, c.from, c.backward, c.skip, c.count),
                      expectedPage(list, c.from, c.backward, c.skip, c.count));
         }
@@ -139,9 +145,8 @@ private slots:
         QCOMPARE(countBetween(*users, 0, 0), list.size());
         for (const auto& [after, before] : {std::pair{0, 10}, std::pair{4, 21}, std::pair{29, 34},
                                             std::pair{35, 0}, std::pair{21, 4}}) {
-            const auto between = std::ranges::count_if(list, [&](int32_t id) {
-                return id > after && (before == 0 || id < before);
-            });
+            const auto between = std::ranges::count_if(
+                list, [&](int32_t id) { return id > after && (before == 0 || id < before); });
             QCOMPARE(countBetween(*users, after, before), int32_t(between));
         }
     }
@@ -152,11 +157,20 @@ private slots:
         TemporaryStore store;
         insertUsers(store, {u"alpha"_s, u"beta"_s});
         const auto users = store.users();
-        const QStringList columns = {u"FUserID"_s,          u"FName"_s,        u"FType"_s,
-                                     u"FDescription"_s,     u"FPassword"_s,    u"FForbidden"_s,
-                                     u"FSafeMode"_s,        u"FAcctAuth"_s,    u"FCreator"_s,
-                                     u"FcreateTime"_s,      u"FLastUpdatedUser"_s,
-                                     u"FLastUpdatedTime"_s, u"FVersion"_s,     u"FLockedUntil"_s};
+        const QStringList columns = {u"FUserID"_s,
+                                     u"FName"_s,
+                                     u"FType"_s,
+                                     u"FDescription"_s,
+                                     u"FPassword"_s,
+                                     u"FForbidden"_s,
+                                     u"FSafeMode"_s,
+                                     u"FAcctAuth"_s,
+                                     u"FCreator"_s,
+                                     u"FcreateTime"_s,
+                                     u"FLastUpdatedUser"_s,
+                                     u"FLastUpdatedTime"_s,
+                                     u"FVersion"_s,
+                                     u"FLockedUntil"_s};
         int32_t everyone = 0;
         QString anyName;
         const auto whole = orb::test::ReadRows(users->GetUsers(everyone, anyName), columns);
@@ -175,9 +189,9 @@ private slots:
         const auto users = store.users();
         const auto counted = [&] { return countBetween(*users, 0, 0); };
         const auto actual = [&] {
-            return orb::CLng(orb::test::RawColumn(*store.inspect(),
-                                                  u"SELECT count(*) AS value FROM users")
-                                 .value(0));
+            return orb::CLng(
+                orb::test::RawColumn(*store.inspect(), u"SELECT count(*) AS value FROM users")
+                    .value(0));
         };
         QCOMPARE(counted(), 1);
         insertUsers(store, numberedNames(u"c"_s, 25));
@@ -211,9 +225,8 @@ private slots:
             orb::store::cUser older(before);
             older.BindOperator(1);
             for (const QString& name : {u"kim"_s, u"lee"_s, u"Kai"_s}) {
-                orb::NamedValuesPtr values =
-                    orb::test::MakeNamedValues(orb::test::NewUserFields(u"'"_s + name + u"'"_s,
-                                                                        u"x"_s));
+                orb::NamedValuesPtr values = orb::test::MakeNamedValues(
+                    orb::test::NewUserFields(u"'"_s + name + u"'"_s, u"x"_s));
                 QCOMPARE(orb::CInt(older.NewUser(values)), 0);
             }
         }
@@ -259,9 +272,9 @@ private slots:
         QFETCH(qint64, fewKeys);
         TemporaryStore store;
         // Ids 2, 3, ... in this order.
-        const QStringList names{u"Alice"_s,  u"bob"_s,    u"alfred"_s, u"ＡＬＢＥＲＴ"_s,
-                                u"张三"_s,   u"50%off"_s, u"5000"_s,   u"a_b"_s,
-                                u"ab"_s,     u"Émile"_s,  u"emil"_s,   u"  spaced"_s};
+        const QStringList names{u"Alice"_s, u"bob"_s,    u"alfred"_s, u"ＡＬＢＥＲＴ"_s,
+                                u"张三"_s,  u"50%off"_s, u"5000"_s,   u"a_b"_s,
+                                u"ab"_s,    u"Émile"_s,  u"emil"_s,   u"  spaced"_s};
         insertUsers(store, names);
         orb::store::StoreOptions options = store.options();
         options.nameSearch = {nearbyRows, fewKeys};
@@ -271,7 +284,7 @@ private slots:
 
         struct Case {
             QString typed;
-            QString from;  // empty: from the first user
+            QString from;   // empty: from the first user
             QString found;  // empty: nobody
         };
         for (const Case& c : {
@@ -281,7 +294,7 @@ private slots:
                  Case{u"  al"_s, {}, u"Alice"_s},
                  Case{u"al"_s, u"bob"_s, u"alfred"_s},
                  Case{u"alb"_s, u"bob"_s, u"ＡＬＢＥＲＴ"_s},
-                 Case{u"al"_s, u"张三"_s, u"Alice"_s},  // round to the start
+                 Case{u"al"_s, u"张三"_s, u"Alice"_s},     // round to the start
                  Case{u"al"_s, u"alfred"_s, u"alfred"_s},  // from him on, himself included
                  Case{u"张"_s, {}, u"张三"_s},
                  Case{u"50%"_s, {}, u"50%off"_s},

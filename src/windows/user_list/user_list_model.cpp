@@ -179,6 +179,15 @@ const UserListModel::Page* UserListModel::readPage(int index) {
                 page.first = last - int(page.rows.size()) + 1;
             }
         }
+        // Rows are where the count read with the list says only while the list has as many
+        // users; the first page, read from the start, is where it is whatever the count.
+        if (first > 0) {
+            int32_t after = 0;
+            int32_t before = 0;
+            if (GetUserService()->CountUsers(after, before) != m_count) {
+                noteChanged();
+            }
+        }
     } catch (const AutomationError& error) {
         noteFailure(ErrorPartsOf(error));
     } catch (const std::exception& error) {
