@@ -91,12 +91,19 @@ void insertUsers(const orb::test::TemporaryStore& store, int first, int last) {
     const auto insert = connection->prepare(orb::store::sql::kInsertUser);
     for (int i = first; i <= last; ++i) {
         const QString name = u"u%1"_s.arg(i, 4, 10, QChar(u'0'));
-        const std::initializer_list<orb::store::SqlValue> values{
-            name,       orb::store::NameKey(name), orb::store::NameSkeleton(name),
-            u"u"_s,     u"第 %1 号"_s.arg(i),      QString(),
-            int64_t(0), int64_t(0),                int64_t(0),
-            int64_t(1), u"2026-01-01"_s,           int64_t(0),
-            QString()};
+        const std::initializer_list<orb::store::SqlValue> values{name,
+                                                                 orb::store::NameKey(name),
+                                                                 orb::store::NameSkeleton(name),
+                                                                 u"u"_s,
+                                                                 u"第 %1 号"_s.arg(i),
+                                                                 QString(),
+                                                                 int64_t(0),
+                                                                 int64_t(0),
+                                                                 int64_t(0),
+                                                                 int64_t(1),
+                                                                 u"2026-01-01"_s,
+                                                                 int64_t(0),
+                                                                 QString()};
         int parameter = 1;
         for (const auto& value : values) {
             insert->bind(parameter++, value);
@@ -109,9 +116,8 @@ void insertUsers(const orb::test::TemporaryStore& store, int first, int last) {
 
 QStringList storedNames(orb::test::TemporaryStore& store) {
     QStringList names;
-    for (const orb::Variant& name :
-         orb::test::RawColumn(*store.inspect(), u"SELECT FName AS value FROM users ORDER BY FUserID"))
-    {
+    for (const orb::Variant& name : orb::test::RawColumn(
+             *store.inspect(), u"SELECT FName AS value FROM users ORDER BY FUserID")) {
         names << orb::CStr(name);
     }
     return names;
@@ -215,7 +221,8 @@ private slots:
         for (int i = 0; i < 3; ++i) {
             QTest::keyClick(window->lstUser, Qt::Key_PageDown);
         }
-        checkSelectedIsShownAt(*window, storedNames(*m_store).value(window->SelectedPosition() - 1));
+        checkSelectedIsShownAt(*window,
+                               storedNames(*m_store).value(window->SelectedPosition() - 1));
         QVERIFY(window->SelectedPosition() > 10);
         QScrollBar* bar = window->lstUser->verticalScrollBar();
         bar->setValue(bar->maximum() / 2);
@@ -224,7 +231,8 @@ private slots:
         checkRowsOnScreen(*window);
 
         QCOMPARE(CountingUsers::wholeLists, 0);
-        QVERIFY2(CountingUsers::pageRows < kUsers / 2, qPrintable(QString::number(CountingUsers::pageRows)));
+        QVERIFY2(CountingUsers::pageRows < kUsers / 2,
+                 qPrintable(QString::number(CountingUsers::pageRows)));
         QVERIFY(m_messages.isEmpty());
     }
 

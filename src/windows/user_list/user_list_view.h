@@ -13,7 +13,13 @@ class UserListView : public QTableView {
 public:
     explicit UserListView(QWidget* parent = nullptr);
 
+private:
+    // Every row is as high as one line of text in the list's font, as in a list; set while
+    // the list is empty, as setting it walks every row.
+    void fitRowHeight();
+
 protected:
+    void changeEvent(QEvent* event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 };
 
