@@ -14,7 +14,9 @@
 #include <QThread>
 
 #include "../support/host_run.h"
+#include "automation/runtime_error.h"
 #include "orb_usermgr.grpc.pb.h"
+#include "store/statement.h"
 #include "store_test_support.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -141,6 +143,90 @@ private slots:
         v1::RowChunk chunk;
         QVERIFY(!reader->Read(&chunk));
         QCOMPARE(int(reader->Finish().error_code()), int(grpc::StatusCode::UNAUTHENTICATED));
+    }
+
+    // The list a window at a time, as the store itself answers it: one page per request,
+    // never more than a page however many rows are asked for, for a signed-in operator only.
+    void theListIsServedAPageAtATime() {
+        {
+            const auto connection = m_store->inspect();
+            orb::store::Transaction transaction(*connection, orb::store::TransactionKind::Write);
+            for (int i = 1; i <= orb::kUserPageLimit + 50; ++i) {
+                const QString name = u"w%1"_s.arg(i, 4, 10, QChar(u'0'));
+                connection->execute(
+                    u"INSERT INTO users (FName, FNameKey, FType, FDescription, FPassword,"
+                    u" FForbidden, FSafeMode, FAcctAuth, FCreator, FcreateTime, FLastUpdatedUser,"
+                    u" FLastUpdatedTime) VALUES ($1, $1, 'u', '', '', 0, 0, 0, 1, '', 0, '')",
+                    {name});
+            }
+            transaction.commit();
+        }
+        const auto store = m_store->users();
+        auto users = v1::Users::NewStub(m_channel);
+
+        v1::UserSpan everyone;
+        v1::Answer count;
+        QVERIFY(users->CountUsers(call(m_manager).get(), everyone, &count).ok());
+        int32_t after = 0;
+        int32_t before = 0;
+        QCOMPARE(count.value().long_(), store->CountUsers(after, before));
+
+        const auto servedPage = [&](int32_t from, bool backward, int32_t skip, int32_t rows) {
+            v1::UserPageRef ref;
+            ref.set_from_user_id(from);
+            ref.set_backward(backward);
+            ref.set_skip(skip);
+            ref.set_count(rows);
+            v1::RowChunk page;
+            const grpc::Status status = users->GetUserPage(call(m_manager).get(), ref, &page);
+            QList<int32_t> ids;
+            for (const v1::Row& row : page.rows()) {
+                ids << row.values(0).long_();
+            }
+            return std::pair{status, ids};
+        };
+        const auto storePage = [&](int32_t from, bool backward, int32_t skip, int32_t rows) {
+            QList<int32_t> ids;
+            for (const orb::Variant& id : orb::test::ReadColumn(
+                     store->GetUserPage(from, backward, skip, rows), u"FUserID"_s)) {
+                ids << orb::CLng(id);
+            }
+            return ids;
+        };
+        for (const auto& [from, backward, skip, rows] :
+             {std::tuple{0, false, 0, 1'000'000}, std::tuple{0, true, 3, 7},
+              std::tuple{500, false, 10, 20}, std::tuple{500, true, 0, 5}}) {
+            const auto [status, ids] = servedPage(from, backward, skip, rows);
+            QVERIFY2(status.ok(), status.error_message().c_str());
+            QCOMPARE(ids, storePage(from, backward, skip, rows));
+            QVERIFY(ids.size() <= orb::kUserPageLimit);
+        }
+        QCOMPARE(servedPage(0, false, 0, 1'000'000).second.size(), orb::kUserPageLimit);
+
+        // A window outside the rules is refused with the runtime's number, as on the store.
+        const auto [refused, none] = servedPage(0, false, -1, 5);
+        QVERIFY(!refused.ok());
+        v1::ServiceError error;
+        QVERIFY(error.ParseFromString(refused.error_details()));
+        QCOMPARE(error.number(), int(orb::ErrorNumber::InvalidProcedureCall));
+
+        v1::NameStart start;
+        start.set_start("W07");
+        v1::Answer found;
+        QVERIFY(users->FindUserByName(call(m_manager).get(), start, &found).ok());
+        QString typed = u"w07"_s;
+        int32_t from = 0;
+        QCOMPARE(found.value().long_(), store->FindUserByName(typed, from));
+        QVERIFY(found.value().long_() > 0);
+
+        // Without a session: nothing, not even the count.
+        QCOMPARE(int(users->CountUsers(call().get(), everyone, &count).error_code()),
+                 int(grpc::StatusCode::UNAUTHENTICATED));
+        v1::RowChunk page;
+        QCOMPARE(int(users->GetUserPage(call().get(), v1::UserPageRef(), &page).error_code()),
+                 int(grpc::StatusCode::UNAUTHENTICATED));
+        QCOMPARE(int(users->FindUserByName(call().get(), start, &found).error_code()),
+                 int(grpc::StatusCode::UNAUTHENTICATED));
     }
 
     // A manager who may not authorize asks to save a grant: refused by the service's rule,
