@@ -5,8 +5,11 @@
 #   users                   against sqlite3 -column of the same columns <= 1.5 x, < 64 MB
 #   grants/set-user/delete-user/verify-password NAME
 #                           against the same command on 10 users        <= +30 ms
-#   the window, first paint against sqlite3 FILE 'select * from users'  <= 1.0 x, < 200 MB
-#   typing the start of a name in the window, each key press           <= 100 ms
+#   the window, first paint against its first paint on 100 users        <= 1.5 x, < 64 MB
+#                           (SQLite and PostgreSQL)
+#   typing the start of a name in the window, each key press           <= 50 ms
+#   End in the window, the last user shown                              <= 100 ms
+#                           (each key to the list painted, SQLite and PostgreSQL)
 #   GetUsers on PostgreSQL, 12 fields, against psql -Atc 'select * from users'
 #                                                                       <= 1.0 x, < 64 MB
 # Times are medians of RUNS runs after a warm-up. PostgreSQL is ORB_TEST_POSTGRES_URL's
@@ -22,6 +25,7 @@ users=${3:-1000000}
 work=$(mktemp -d /tmp/orb-bench.XXXXXX)
 source bench/postgres_schema.sh
 cleanup() {
+    [ -n "${hundred_pg:-}" ] && psql -q "$ORB_TEST_POSTGRES_URL" -c "DROP SCHEMA IF EXISTS ${schema}_hundred CASCADE" >/dev/null 2>&1
     bench_postgres_stop
     rm -rf "$work"
 }
@@ -34,10 +38,17 @@ small="$work/small.sqlite"
 echo "seeding $users users in SQLite..." >&2
 "$bin/store_bench_seed" "$big" "$users"
 "$bin/store_bench_seed" "$small" 9
+hundred="$work/hundred.sqlite"
+"$bin/store_bench_seed" "$hundred" 99
 
 bench_postgres_start
 echo "seeding $users users in PostgreSQL..." >&2
 "$bin/store_bench_seed" "$shared" "$users"
+psql -q "$ORB_TEST_POSTGRES_URL" -c "CREATE SCHEMA ${schema}_hundred" >/dev/null
+hundred_pg="${shared%"$schema"}${schema}_hundred"
+"$bin/store_bench_seed" "$hundred_pg" 99
+# As autovacuum leaves a table that has settled: its visibility map set, its statistics read.
+psql -q "$shared" -c "VACUUM ANALYZE" >/dev/null
 
 source bench/timing.sh
 
@@ -71,12 +82,25 @@ echo 500000 >"$work/next"
 delete_big="n=\$(cat $work/next); echo \$((n + 1)) >$work/next; $host $big delete-user \$(printf user%06d \$n)"
 delete_small="cp $small $work/copy.sqlite; $host $work/copy.sqlite delete-user user000007"
 report "delete-user NAME" "$delete_big" "$delete_small" plus 30 0
-report "window to first paint" "env ORB_EXIT_AFTER_FIRST_PAINT=1 $host $big" "sqlite3 $big 'select * from users'" ratio 1.0 200
+open_list="env ORB_EXIT_AFTER_FIRST_PAINT=1 $host"
+report "window, first paint SQLite" "$open_list $big" "$open_list $hundred" ratio 1.5 64
+report "window, first paint PG" "$open_list '$shared'" "$open_list '$hundred_pg'" ratio 1.5 64
 report "GetUsers on PostgreSQL" "$bin/store_bench_list12 '$shared'" "psql -Atc 'select * from users' '$shared'" ratio 1.0 64
-# Typing the start of a name in the window's list: every key press, the slowest of them
-# (a name near the end, a prefix nobody has, a search that wraps round).
-"$bin/window_bench_type_ahead" "$big" user999999 zzz admin user5 >"$work/typing" 2>/dev/null
-awk -F'\t' '{ if ($2 > max) { max = $2; at = $1 } } END {
-    printf "%-28s %9.1f ms  (slowest key, \"%s\"; <= 100 ms per key)                %s\n",
-        "type-ahead in the list", max, at, max <= 100 ? "met" : "NOT MET"
-}' "$work/typing"
+# Keys in the window's list, each to the list painted: typing the start of a name (a name near
+# the end, a prefix nobody has, a search that wraps round, one in the middle), then End; the
+# slowest of each.
+for engine in SQLite PG; do
+    store=$big
+    [ "$engine" = PG ] && store=$shared
+    "$bin/window_bench_keys" "$store" user999999 zzz admin user5 '<Home>' '<End>' '<Home>' '<End>' \
+        >"$work/keys" 2>/dev/null
+    awk -F'\t' -v e="$engine" '
+        $1 ~ /^</ { if ($1 == "<End>" && $2 > end) end = $2; next }
+        { if ($2 > max) { max = $2; at = $1 } }
+        END {
+            printf "%-28s %9.1f ms  (slowest key, \"%s\"; <= 50 ms per key)                %s\n",
+                "type-ahead " e, max, at, max <= 50 ? "met" : "NOT MET"
+            printf "%-28s %9.1f ms  (the last user shown; <= 100 ms)                      %s\n",
+                "End key " e, end, end <= 100 ? "met" : "NOT MET"
+        }' "$work/keys"
+done

@@ -144,9 +144,16 @@ RecordsetPtr cUser::GetUsers(int32_t& lUserID) {
     return GetUsers(lUserID, noName);
 }
 
+Connection& cUser::countingConnection() {
+    // SQLite counts on the lists' own connection, whose small cache a pass over a million ids
+    // does not grow; PostgreSQL on the thread's connection, where a count runs as a plain
+    // statement rather than through the lists' cursors.
+    return m_reader->engine() == Engine::Sqlite ? *m_reader : m_store.connection();
+}
+
 int32_t cUser::CountUsers(int32_t& lAfterUserID, int32_t& lBeforeUserID) {
     m_store.requireCurrentSchema();
-    Connection& connection = m_store.connection();
+    Connection& connection = countingConnection();
     if (lAfterUserID <= 0 && lBeforeUserID == 0) {
         return int32_t(firstNumber(connection, connection.engine() == Engine::Postgres
                                                    ? sql::kCountUsersPostgres
@@ -182,7 +189,7 @@ int32_t cUser::FindUserByName(QString& strStart, int32_t& lFromUserID) {
     const QString end = NameKeyStartEnd(start);
     const int64_t from = std::max<int64_t>(lFromUserID, 0);
     m_store.requireCurrentSchema();
-    Connection& connection = m_store.connection();
+    Connection& connection = countingConnection();
     Transaction transaction(connection, TransactionKind::Read);
     const NameSearch& search = m_store.nameSearch();
     int64_t found =

@@ -48,6 +48,7 @@ public:
 
 private:
     RecordsetPtr list(QStringView sql, std::initializer_list<SqlValue> values);
+    Connection& countingConnection();
 
     Store m_store;
     std::shared_ptr<Connection> m_reader;

@@ -456,6 +456,8 @@ std::shared_ptr<Connection> OpenSqliteConnection(const QString& location,
     if (settings.queryOnly) {
         connection->execute(u"PRAGMA query_only = ON");
     }
+    // A connection that reads lists goes through each page once: a small cache does, and
+    // keeps a list of a million users from filling the default 2 MB.
     if (settings.streamRows) {
         connection->execute(u"PRAGMA cache_size = -256");
     }

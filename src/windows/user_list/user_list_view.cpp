@@ -3,11 +3,36 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QStyle>
+#include <QStyleOptionHeader>
 #include <QStyleOptionViewItem>
 
 namespace orb {
 
+namespace {
+
+// The column titles, sized for their text as it is shown. A header sizes itself for bold text,
+// as a section of a selected column is shown; this list highlights no section, and bold
+// Chinese text would load a second font of several megabytes only to be measured.
+class ColumnTitles : public QHeaderView {
+public:
+    explicit ColumnTitles(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override {
+        QStyleOptionHeader title;
+        initStyleOption(&title);
+        title.section = logicalIndex;
+        if (model()) {
+            title.text = model()->headerData(logicalIndex, orientation()).toString();
+        }
+        return style()->sizeFromContents(QStyle::CT_HeaderSection, &title, QSize(), this);
+    }
+};
+
+}  // namespace
+
 UserListView::UserListView(QWidget* parent) : QTableView(parent) {
+    setHorizontalHeader(new ColumnTitles(this));
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
