@@ -1,8 +1,10 @@
 // Seeds a user store with many users for the list benchmarks: store_bench_seed LOCATION [COUNT]
 // (an SQLite file or a postgresql:// URI).
-// One transaction and one Argon2id hash shared by every user, so 100,000 users take seconds;
+// One transaction, in bulk, and one Argon2id hash shared by every user, so a million users
+// take seconds;
 // the store itself is created (with its administrator and catalogue) by the product code.
 
+#include <array>
 #include <cstdio>
 
 #include <QCoreApplication>
@@ -37,32 +39,33 @@ int main(int argc, char* argv[]) {
 
         const auto connection = orb::store::OpenConnection(location, {});
         orb::store::Transaction transaction(*connection, orb::store::TransactionKind::Write);
-        const auto insert = connection->prepare(orb::store::sql::kInsertUser);
+        // In bulk, as an import would (COPY into PostgreSQL).
+        const auto insert = connection->bulkInsert(
+            u"users"_s,
+            u"FName, FNameKey, FNameSkeleton, FType, FDescription, FPassword,"
+            u" FForbidden, FSafeMode, FAcctAuth, FCreator, FcreateTime,"
+            u" FLastUpdatedUser, FLastUpdatedTime"_s);
         for (int i = 1; i <= count; ++i) {
             const QString name = u"user%1"_s.arg(i, 6, 10, QChar(u'0'));
             // About half the descriptions are Chinese, as in an installation in China.
             const QString description =
                 i % 2 == 0 ? u"财务部会计 %1 号"_s.arg(i) : u"Accounting clerk no. %1"_s.arg(i);
-            const std::initializer_list<orb::store::SqlValue> values{name,
-                                                                     orb::store::NameKey(name),
-                                                                     orb::store::NameSkeleton(name),
-                                                                     u"u"_s,
-                                                                     description,
-                                                                     hash,
-                                                                     int64_t(0),
-                                                                     int64_t(0),
-                                                                     int64_t(0),
-                                                                     int64_t(1),
-                                                                     now,
-                                                                     int64_t(0),
-                                                                     QString()};
-            int parameter = 1;
-            for (const auto& value : values) {
-                insert->bind(parameter++, value);
-            }
-            insert->step();
-            insert->reset();
+            const std::array<orb::store::SqlValue, 13> values{name,
+                                                              orb::store::NameKey(name),
+                                                              orb::store::NameSkeleton(name),
+                                                              u"u"_s,
+                                                              description,
+                                                              hash,
+                                                              int64_t(0),
+                                                              int64_t(0),
+                                                              int64_t(0),
+                                                              int64_t(1),
+                                                              now,
+                                                              int64_t(0),
+                                                              QString()};
+            insert->add(values);
         }
+        insert->finish();
         transaction.commit();
     } catch (const orb::AutomationError& error) {
         QTextStream(stderr) << error.description() << '\n';

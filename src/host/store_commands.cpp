@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonObject>
 
@@ -64,21 +65,39 @@ QString CheckCopyStoreOptions(const HostOptions& options) {
 int RunCopyStore(const HostOptions& options, CommandSession& session) {
     const QString location =
         options.store.isEmpty() ? store::DefaultStoreLocation() : options.store;
-    // A progress bar for a person at a terminal; nothing for a script.
+    // A long copy says how far it is, once a second: a bar for a person at a terminal, a line
+    // each time for a log. A copy done within a second says nothing.
     const bool terminal = isatty(fileno(stderr)) == 1;
-    const auto progress = [&](const QString& table, qint64 done, qint64 total) {
-        if (!terminal) {
+    QElapsedTimer running;
+    running.start();
+    qint64 toldAt = 0;
+    bool barShown = false;
+    const auto progress = [&](const QString& table, store::CopyStage stage, qint64 done,
+                              qint64 total) {
+        const bool finished = done == total;
+        if (running.elapsed() - toldAt < 1000 && !(finished && barShown)) {
             return;
         }
+        toldAt = running.elapsed();
+        const QString doing = stage == store::CopyStage::Copying ? u"copying"_s : u"checking"_s;
         const int percent = total == 0 ? 100 : int(done * 100 / total);
-        const QString bar = QString(percent / 5, u'#') + QString(20 - percent / 5, u'.');
-        session.err << u"\r%1 [%2] %3% (%4/%5)"_s.arg(table, -8)
-                           .arg(bar)
-                           .arg(percent, 3)
-                           .arg(done)
-                           .arg(total);
-        if (done == total) {
-            session.err << u'\n';
+        if (!terminal) {
+            session.err << u"%1 %2: %3 of %4 rows (%5%)\n"_s.arg(doing, table)
+                               .arg(done)
+                               .arg(total)
+                               .arg(percent);
+        } else {
+            const QString bar = QString(percent / 5, u'#') + QString(20 - percent / 5, u'.');
+            session.err << u"\r%1 %2 [%3] %4% (%5/%6)"_s.arg(doing)
+                               .arg(table, -8)
+                               .arg(bar)
+                               .arg(percent, 3)
+                               .arg(done)
+                               .arg(total);
+            barShown = !finished;
+            if (finished) {
+                session.err << u'\n';
+            }
         }
         session.err.flush();
     };

@@ -139,13 +139,18 @@ void forEachRowByKey(Connection& connection, const TableCopy& table,
     }
 }
 
-std::pair<qint64, QByteArray> countAndChecksum(Connection& connection, const TableCopy& table) {
+constexpr qint64 kRowsPerProgress = 4096;
+
+std::pair<qint64, QByteArray> countAndChecksum(Connection& connection, const TableCopy& table,
+                                               const std::function<void(qint64)>& counted = {}) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     const int columns = int(table.columns.count(u',') + 1);
     qint64 count = 0;
     forEachRowByKey(connection, table, [&](const Statement& row) {
         addToChecksum(hash, row, columns);
-        ++count;
+        if (++count % kRowsPerProgress == 0 && counted) {
+            counted(count);
+        }
     });
     return {count, hash.result()};
 }
@@ -243,6 +248,8 @@ QList<CopiedTable> CopyStore(const QString& sourceLocation, const QString& targe
     target->markOwnStore();
     UpgradeSchema(*target, ProductSchema(target->engine()), 0);
 
+    // Each table's rows are counted and summed as they are copied, in key order; the
+    // purviews, copied parents first, are summed apart (they are few).
     QList<CopiedTable> copied;
     for (const TableCopy& table : Tables()) {
         const qint64 total = countOf(*source, u"SELECT count(*) FROM "_s + table.name);
@@ -250,42 +257,57 @@ QList<CopiedTable> CopyStore(const QString& sourceLocation, const QString& targe
         // In bulk (COPY into PostgreSQL); ids as the source gave them, the audit's included.
         const auto insert = target->bulkInsert(table.name, table.columns);
         std::vector<SqlValue> row(static_cast<size_t>(columns));
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        const bool inKeyOrder = table.name != u"purviews"_s;
         qint64 done = 0;
         const auto copyRow = [&](const Statement& rows) {
             for (int column = 0; column < columns; ++column) {
                 row[size_t(column)] = valueOf(rows, column);
             }
             insert->add(row);
-            if (progress && (++done % 4096 == 0 || done == total)) {
-                progress(table.name, done, total);
+            if (inKeyOrder) {
+                addToChecksum(hash, rows, columns);
+            }
+            if (++done % kRowsPerProgress == 0 && progress) {
+                progress(table.name, CopyStage::Copying, done, total);
             }
         };
-        if (table.name == u"purviews"_s) {
+        if (inKeyOrder) {
+            forEachRowByKey(*source, table, copyRow);
+        } else {
             for (const auto rows = source->prepare(kPurviewsParentsFirst); rows->step();) {
                 copyRow(*rows);
             }
-        } else {
-            forEachRowByKey(*source, table, copyRow);
         }
         insert->finish();
         if (done != total) {
             throw copyDiffers(*target, table, total, done);
         }
-        if (progress && done == 0) {
-            progress(table.name, 0, total);
+        if (progress) {
+            progress(table.name, CopyStage::Copying, done, total);
         }
+        copied.append(inKeyOrder
+                          ? CopiedTable{table.name, done, hash.result()}
+                          : CopiedTable{table.name, done, countAndChecksum(*source, table).second});
     }
     for (const auto& [table, column] : kGeneratedIds) {
         continueGeneratedId(*target, table, column, lastGeneratedId(*source, table, column));
     }
 
-    for (const TableCopy& table : Tables()) {
-        const auto [rows, checksum] = countAndChecksum(*source, table);
-        const auto [copiedRows, copiedChecksum] = countAndChecksum(*target, table);
-        if (rows != copiedRows || checksum != copiedChecksum) {
-            throw copyDiffers(*target, table, rows, copiedRows);
+    for (const CopiedTable& table : copied) {
+        const TableCopy& layout = *std::ranges::find(Tables(), table.name, &TableCopy::name);
+        const auto [copiedRows, copiedChecksum] =
+            countAndChecksum(*target, layout, [&](qint64 done) {
+                if (progress) {
+                    progress(table.name, CopyStage::Checking, done, table.rows);
+                }
+            });
+        if (progress) {
+            progress(table.name, CopyStage::Checking, copiedRows, table.rows);
         }
-        copied.append({table.name, rows, checksum});
+        if (table.rows != copiedRows || table.checksum != copiedChecksum) {
+            throw copyDiffers(*target, layout, table.rows, copiedRows);
+        }
     }
     // The copy's own trail says where it came from (after the comparison: the source has no
     // such record).

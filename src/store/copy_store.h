@@ -7,8 +7,12 @@
 
 namespace orb::store {
 
-// How far a copy is: the table being copied, rows done and rows in all.
-using CopyProgress = std::function<void(const QString& table, qint64 done, qint64 total)>;
+// What a copy is doing: copying a table's rows, or reading the copy back to check it.
+enum class CopyStage { Copying, Checking };
+// How far a copy is: the table, what is done to it, rows done and rows in all. Called every
+// few thousand rows and at the end of each table.
+using CopyProgress =
+    std::function<void(const QString& table, CopyStage stage, qint64 done, qint64 total)>;
 
 struct CopiedTable {
     QString name;
@@ -19,8 +23,9 @@ struct CopiedTable {
 // Copies a current store (users with their password hashes as they are, the catalogue, the
 // grants and the audit trail, keeping every id) into an empty store of either engine, in
 // one transaction on the target, from one consistent read of the source. Refuses a target
-// that holds anything. Before committing, every table's row count and checksum are compared
-// on both sides; any difference rolls the whole copy back. The copy's own trail records it as
+// that holds anything. Before committing, every table is read back from the target, and its
+// row count and checksum compared with the source's (taken from the rows as they were
+// copied); any difference rolls the whole copy back. The copy's own trail records it as
 // the operator's.
 QList<CopiedTable> CopyStore(const QString& source, const QString& target, int64_t operatorId,
                              const CopyProgress& progress = {});

@@ -6,9 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,6 +33,20 @@ private:
         const QProcessEnvironment env = orb::test::HostEnvironment(m_settings.path());
         return orb::test::RunHost(QStringLiteral(ORB_USERMGR_PATH),
                                   QStringList{u"--store"_s, store} + arguments, input, env);
+    }
+
+    // The program on a clock that runs fifty times as fast as the machine's.
+    orb::test::HostRun runFast(const QString& store, const QStringList& arguments) {
+        QProcessEnvironment env = orb::test::HostEnvironment(m_settings.path());
+        // libfaketime comes first in the library list, ahead of the sanitizer's runtime.
+        env.insert(u"ASAN_OPTIONS"_s,
+                   env.value(u"ASAN_OPTIONS"_s) + u":verify_asan_link_order=0"_s);
+        return orb::test::RunHost(
+            u"faketime"_s,
+            QStringList{u"-f"_s, u"+0 x50"_s, QStringLiteral(ORB_USERMGR_PATH), u"--store"_s,
+                        store} +
+                arguments,
+            {}, env);
     }
 
     // An SQLite store with users, passwords, grants and their history.
@@ -65,8 +82,13 @@ private slots:
     void everythingArrivesAndPasswordsStillVerify() {
         const QString source = filledSource();
         TemporaryStore target;  // nothing in it yet
+        QElapsedTimer copying;
+        copying.start();
         const auto copied = run(source, {u"copy-store"_s, u"--to"_s, target.location()});
         QVERIFY2(copied.status == 0, qPrintable(copied.err));
+        if (copying.elapsed() < 900) {
+            QCOMPARE(copied.err, QString());  // done within a second: nothing said on the way
+        }
         QVERIFY(copied.out.contains(u"checksum match"_s));
 
         for (const QStringList& listing :
@@ -178,10 +200,26 @@ private slots:
         const QString expected = run(source, {u"users"_s, u"--json"_s}).out;
         QCOMPARE(QJsonDocument::fromJson(expected.toUtf8()).array().size(), 45002);
 
+        // On a clock fifty times as fast, the copy takes long: it says how far it is, each
+        // table copied and then checked, in lines for a log (standard error is no terminal).
         TemporaryStore target;
-        const auto there = run(source, {u"copy-store"_s, u"--to"_s, target.location()});
+        const auto there = runFast(source, {u"copy-store"_s, u"--to"_s, target.location()});
         QVERIFY2(there.status == 0, qPrintable(there.err));
         QVERIFY2(there.out.contains(u"users   : 45002 rows"_s), qPrintable(there.out));
+        static const QRegularExpression line(
+            u"^(copying|checking) ([a-z]+): (\\d+) of (\\d+) rows \\((\\d+)%\\)$"_s);
+        QHash<QString, qint64> lastDone;
+        QSet<QString> stages;
+        for (const QString& said : there.err.split(u'\n', Qt::SkipEmptyParts)) {
+            const auto match = line.match(said);
+            QVERIFY2(match.hasMatch(), qPrintable(said));
+            const QString key = match.captured(1) + match.captured(2);
+            const qint64 done = match.captured(3).toLongLong();
+            QVERIFY(done >= lastDone.value(key) && done <= match.captured(4).toLongLong());
+            lastDone[key] = done;
+            stages << match.captured(1);
+        }
+        QCOMPARE(stages, (QSet<QString>{u"copying"_s, u"checking"_s}));
         QCOMPARE(run(target.location(), {u"users"_s, u"--json"_s}).out, expected);
 
         const QString back = m_folder.filePath(u"back.sqlite"_s);
