@@ -23,7 +23,7 @@ GRANT USAGE ON SCHEMA orb TO orb_server;
 GRANT SELECT, INSERT, UPDATE, DELETE ON orb.users, orb.grants, orb.login_failures, orb.sessions
     TO orb_server;
 GRANT SELECT ON orb.objects, orb.purviews, orb.store_layout TO orb_server;
--- The number of users, which adding or deleting a user brings up to date.
-GRANT SELECT, UPDATE ON orb.user_count TO orb_server;
+-- The users counted by runs of ids, which adding or deleting a user brings up to date.
+GRANT SELECT, INSERT, UPDATE, DELETE ON orb.user_id_runs TO orb_server;
 GRANT SELECT, INSERT ON orb.audit TO orb_server;
 GRANT USAGE ON ALL SEQUENCES IN SCHEMA orb TO orb_server;

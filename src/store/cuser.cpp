@@ -145,9 +145,9 @@ RecordsetPtr cUser::GetUsers(int32_t& lUserID) {
 }
 
 Connection& cUser::countingConnection() {
-    // SQLite counts on the lists' own connection, whose small cache a pass over a million ids
-    // does not grow; PostgreSQL on the thread's connection, where a count runs as a plain
-    // statement rather than through the lists' cursors.
+    // SQLite counts and looks names up on the lists' own connection, whose small cache a pass
+    // over many keys does not grow; PostgreSQL on the thread's connection, where a query runs
+    // as a plain statement rather than through the lists' cursors.
     return m_reader->engine() == Engine::Sqlite ? *m_reader : m_store.connection();
 }
 
@@ -155,13 +155,14 @@ int32_t cUser::CountUsers(int32_t& lAfterUserID, int32_t& lBeforeUserID) {
     m_store.requireCurrentSchema();
     Connection& connection = countingConnection();
     if (lAfterUserID <= 0 && lBeforeUserID == 0) {
-        return int32_t(firstNumber(connection, connection.engine() == Engine::Postgres
-                                                   ? sql::kCountUsersPostgres
-                                                   : sql::kCountUsers));
+        return int32_t(firstNumber(connection, sql::kCountUsers));
     }
-    return int32_t(firstNumber(
-        connection, sql::kCountUsersBetween,
-        {int64_t(lAfterUserID), lBeforeUserID == 0 ? kPastEveryId : int64_t(lBeforeUserID)}));
+    const int64_t after = std::max<int64_t>(lAfterUserID, 0);
+    const int64_t before = lBeforeUserID == 0 ? kPastEveryId : int64_t(lBeforeUserID);
+    if (before <= after + 1) {
+        return 0;  // no id lies between
+    }
+    return int32_t(firstNumber(connection, sql::kCountUsersBetween, {after, before}));
 }
 
 RecordsetPtr cUser::GetUserPage(int32_t& lFromUserID, bool& bBackward, int32_t& lSkip,

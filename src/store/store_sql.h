@@ -299,10 +299,19 @@ inline constexpr QStringView kUsersBefore =
     u" WHERE u.FUserID <= (SELECT FUserID FROM users WHERE FUserID < CAST($1 AS BIGINT)"
     u" ORDER BY FUserID DESC LIMIT 1 OFFSET $3) ORDER BY u.FUserID DESC LIMIT $2";
 inline constexpr QStringView kPageInListOrder = u"SELECT * FROM (%1) page ORDER BY FUserID";
-inline constexpr QStringView kCountUsers = u"SELECT count(*) FROM users";
+// The users with $1 < FUserID < $2: the runs of ids wholly between, and the ids of the runs
+// the two ends lie in.
+inline constexpr QStringView kCountUsers = u"SELECT COALESCE(SUM(FCount), 0) FROM user_id_runs";
 inline constexpr QStringView kCountUsersBetween =
-    u"SELECT count(*) FROM users WHERE FUserID > CAST($1 AS BIGINT)"
-    u" AND FUserID < CAST($2 AS BIGINT)";
+    u"SELECT (SELECT COALESCE(SUM(FCount), 0) FROM user_id_runs"
+    u" WHERE FRun > CAST($1 AS BIGINT) / 1024 AND FRun < CAST($2 AS BIGINT) / 1024)"
+    u" + CASE WHEN CAST($1 AS BIGINT) / 1024 = CAST($2 AS BIGINT) / 1024"
+    u" THEN (SELECT count(*) FROM users"
+    u" WHERE FUserID > CAST($1 AS BIGINT) AND FUserID < CAST($2 AS BIGINT))"
+    u" ELSE (SELECT count(*) FROM users WHERE FUserID > CAST($1 AS BIGINT)"
+    u" AND FUserID < (CAST($1 AS BIGINT) / 1024 + 1) * 1024)"
+    u" + (SELECT count(*) FROM users WHERE FUserID >= CAST($2 AS BIGINT) / 1024 * 1024"
+    u" AND FUserID < CAST($2 AS BIGINT)) END";
 
 // Finding a user by the start of the name's key: $2 the start, $3 the end NameKeyStartEnd
 // gives it, from the id $1 on (NameSearch says when each way is taken). Among the next $4
@@ -444,32 +453,48 @@ inline constexpr QStringView kDeleteSession =
 
 // ---- Schema version 8 ---------------------------------------------------------------------
 
-// The ids alone, in order, which SQLite's table (its rows whole, by id) is not: counting the
-// users between two ids, or passing thousands of them, reads a few pages instead of a few
-// hundred.
+// The users counted by runs of 1,024 ids (a run's number is FUserID / 1024), kept by
+// triggers as users come and go: how many users the list has, or how many lie between two
+// users (which places a user in the list), is a sum over a thousand runs at a million users
+// and the ids of two runs at most, instead of a pass over every id between.
+//
+// SQLite also gets the ids alone, in order, which its table (the rows whole, by id) is not:
+// passing thousands of users to reach a page reads a few pages instead of a few hundred.
 inline constexpr std::array kSchemaVersion8Sqlite{
-    QStringView(u"CREATE INDEX users_in_list_order ON users (FUserID)")};
+    QStringView(u"CREATE INDEX users_in_list_order ON users (FUserID)"),
+    QStringView(u"CREATE TABLE user_id_runs (FRun INTEGER PRIMARY KEY, FCount INTEGER NOT NULL)"),
+    QStringView(u"INSERT INTO user_id_runs (FRun, FCount)"
+                u" SELECT FUserID / 1024, count(*) FROM users GROUP BY FUserID / 1024"),
+    QStringView(u"CREATE TRIGGER users_counted_in AFTER INSERT ON users BEGIN"
+                u" INSERT INTO user_id_runs (FRun, FCount) VALUES (NEW.FUserID / 1024, 1)"
+                u" ON CONFLICT (FRun) DO UPDATE SET FCount = FCount + 1; END"),
+    QStringView(u"CREATE TRIGGER users_counted_out AFTER DELETE ON users BEGIN"
+                u" UPDATE user_id_runs SET FCount = FCount - 1 WHERE FRun = OLD.FUserID / 1024;"
+                u" END")};
 
-// Name keys are ordered by code point, as SQLite orders text: the list finds a name by the
+// PostgreSQL keeps the runs by statement, from the rows the statement added or deleted. Name
+// keys are ordered by code point there, as SQLite orders text: the list finds a name by the
 // start of its key in one range of the key index, whatever the database's own collation. The
 // index holds the ids too, as SQLite's does, so the range is read without the table.
-//
-// PostgreSQL counts a table's rows by reading them all: the number of users is kept in
-// user_count instead, one row that each statement adding or deleting users brings up to date.
 inline constexpr std::array kSchemaVersion8Postgres{
     QStringView(u"ALTER TABLE users DROP CONSTRAINT users_name_unique"),
     QStringView(u"ALTER TABLE users ALTER COLUMN FNameKey TYPE TEXT COLLATE \"C\""),
     QStringView(u"ALTER TABLE users ADD CONSTRAINT users_name_unique UNIQUE (FNameKey)"
                 u" INCLUDE (FUserID)"),
-    QStringView(u"CREATE TABLE user_count (FCount BIGINT NOT NULL)"),
-    QStringView(u"INSERT INTO user_count (FCount) SELECT count(*) FROM users"),
+    QStringView(u"CREATE TABLE user_id_runs (FRun INTEGER PRIMARY KEY, FCount BIGINT NOT NULL)"),
+    QStringView(u"INSERT INTO user_id_runs (FRun, FCount)"
+                u" SELECT FUserID / 1024, count(*) FROM users GROUP BY FUserID / 1024"),
     QStringView(u"CREATE FUNCTION users_count_change() RETURNS trigger LANGUAGE plpgsql AS $$"
                 u" BEGIN"
                 u" IF TG_OP = 'INSERT' THEN"
-                u" UPDATE user_count SET FCount = FCount + (SELECT count(*) FROM changed);"
+                u" INSERT INTO user_id_runs AS runs (FRun, FCount)"
+                u" SELECT FUserID / 1024, count(*) FROM changed GROUP BY FUserID / 1024"
+                u" ON CONFLICT (FRun) DO UPDATE SET FCount = runs.FCount + EXCLUDED.FCount;"
                 u" ELSIF TG_OP = 'DELETE' THEN"
-                u" UPDATE user_count SET FCount = FCount - (SELECT count(*) FROM changed);"
-                u" ELSE UPDATE user_count SET FCount = 0;"
+                u" UPDATE user_id_runs runs SET FCount = runs.FCount - gone.n"
+                u" FROM (SELECT FUserID / 1024 AS run, count(*) AS n FROM changed"
+                u" GROUP BY FUserID / 1024) gone WHERE runs.FRun = gone.run;"
+                u" ELSE DELETE FROM user_id_runs;"
                 u" END IF;"
                 u" RETURN NULL;"
                 u" END $$"),
@@ -481,6 +506,5 @@ inline constexpr std::array kSchemaVersion8Postgres{
                 u" FOR EACH STATEMENT EXECUTE FUNCTION users_count_change()"),
     QStringView(u"CREATE TRIGGER users_counted_truncate AFTER TRUNCATE ON users"
                 u" FOR EACH STATEMENT EXECUTE FUNCTION users_count_change()")};
-inline constexpr QStringView kCountUsersPostgres = u"SELECT FCount FROM user_count";
 
 }  // namespace orb::store::sql

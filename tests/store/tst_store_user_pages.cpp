@@ -151,6 +151,30 @@ private slots:
         }
     }
 
+    // Counts over ids of many runs (the store keeps them counted by runs of 1,024 ids): from
+    // and to every kind of place, a run's first and last ids, ids nobody has, the ends, after
+    // deletions inside a run and across the border of two.
+    void countsAcrossRunsOfIdsAreTheLists() {
+        TemporaryStore store;
+        insertUsers(store, numberedNames(u"r"_s, 2600));
+        const auto users = store.users();
+        store.inspect()->execute(u"DELETE FROM users WHERE FUserID BETWEEN 1000 AND 1100");
+        store.inspect()->execute(u"DELETE FROM users WHERE FUserID IN (2047, 2048, 5)");
+        const QList<int32_t> list = wholeList(*users);
+        QCOMPARE(countBetween(*users, 0, 0), list.size());
+        const QList<int32_t> places{0,    1,    4,    5,    1023, 1024, 1025, 1050,
+                                    1101, 2046, 2047, 2048, 2049, 2601, 2602, 5000};
+        for (const int32_t after : places) {
+            for (const int32_t before : places) {
+                const auto between = std::ranges::count_if(list, [&](int32_t id) {
+                    return id > after && (before == 0 || id < before);
+                });
+                QVERIFY2(countBetween(*users, after, before) == int32_t(between),
+                         qPrintable(u"after %1, before %2"_s.arg(after).arg(before)));
+            }
+        }
+    }
+
     // A page's rows carry what the whole list gives for those users, the lock's end and the
     // empty password included.
     void aPagesRowsAreTheListsRows() {

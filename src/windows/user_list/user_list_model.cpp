@@ -141,7 +141,7 @@ void UserListModel::readRows(UserListRows& rows, int32_t fromID, bool backward, 
     }
 }
 
-const UserListModel::Page* UserListModel::readPage(int index) {
+const UserListModel::Page* UserListModel::readPage(int index, bool raise) {
     const int first = index * kPageRows;
     const int last = std::min(first + kPageRows, m_count) - 1;
     const int wanted = last - first + 1;
@@ -189,8 +189,14 @@ const UserListModel::Page* UserListModel::readPage(int index) {
             }
         }
     } catch (const AutomationError& error) {
+        if (raise) {
+            throw;
+        }
         noteFailure(ErrorPartsOf(error));
     } catch (const std::exception& error) {
+        if (raise) {
+            throw;
+        }
         noteFailure(ErrorPartsOf(error));
     }
     if (page.rows.size() < wanted && !m_failed) {
@@ -247,6 +253,12 @@ UserListItem UserListModel::item(int row) {
         return m_whole.item(row);
     }
     const Page* page = pageOf(row);
+    if (row < page->first || row >= page->first + page->rows.size()) {
+        // A page that could not be read is tried again, and a failure now is the caller's.
+        const int index = row / kPageRows;
+        m_pages.remove(index);
+        page = readPage(index, true);
+    }
     const int at = row - page->first;
     if (at < 0 || at >= page->rows.size()) {
         throw AutomationError(ErrorNumber::IndexOutOfBounds);

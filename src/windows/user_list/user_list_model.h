@@ -67,7 +67,9 @@ private:
 
     // The page that holds the position, read if need be; nullptr when it could not be.
     const Page* pageOf(int row);
-    const Page* readPage(int index);
+    // Reads the page; a failure is said once (readFailed) and leaves it empty, or, when
+    // raise, is thrown.
+    const Page* readPage(int index, bool raise = false);
     static void readRows(UserListRows& rows, int32_t fromID, bool backward, int skip, int count);
     void keepPagesFew();
     // Positions of users known without reading: (id, position) of the rows at hand and of
