@@ -39,18 +39,22 @@ read -r seconds kilobytes <"$work/time"
 printf 'copy-store of %s users, SQLite to PostgreSQL: %.1f s, peak %.0f MB\n' \
     "$users" "$seconds" "$(echo "$kilobytes / 1024" | bc -l)"
 
-# The floor: the same users alone through sqlite3 -csv and psql's \copy into a table like it.
+# The floor: the same users alone through sqlite3 -csv and psql's \copy into the users table
+# of an empty store of this program (its keys, indexes and triggers), in a schema of its own.
 columns="FUserID, FName, FType, FDescription, FPassword, FForbidden, FSafeMode, FAcctAuth,
  FCreator, FcreateTime, FLastUpdatedUser, FLastUpdatedTime, FNameKey, FNameSkeleton, FVersion"
 columns=$(tr -d '\n' <<<"$columns")
-psql -X -q "$shared" -c "CREATE TABLE users_floor (LIKE users)"
+psql -X -q "$ORB_TEST_POSTGRES_URL" -c "CREATE SCHEMA ${schema}_floor"
+floor_store="${shared%"$schema"}${schema}_floor"
+"$bin/orb-usermgr" --store "$floor_store" users >/dev/null
+psql -X -q "$floor_store" -c "DELETE FROM users"
 start=$EPOCHREALTIME
 sqlite3 -csv "$source_store" "SELECT $columns FROM users" |
-    psql -X -q "$shared" -c "\copy users_floor ($columns) from stdin csv"
+    psql -X -q "$floor_store" -c "\copy users ($columns) from stdin csv"
 floor=$(awk -v s="$start" -v e="$EPOCHREALTIME" 'BEGIN { printf "%.1f", e - s }')
-psql -X -q "$shared" -c "DROP TABLE users_floor"
+psql -X -q "$ORB_TEST_POSTGRES_URL" -c "DROP SCHEMA ${schema}_floor CASCADE" 2>/dev/null
 awk -v c="$seconds" -v f="$floor" 'BEGIN {
-    printf "sqlite3 -csv | psql \\copy of the users alone: %.1f s; copy-store %.2f x (<= 1.5)\n", f, c / f }'
+    printf "sqlite3 -csv | psql \\copy users of the same rows: %.1f s; copy-store %.2f x (<= 1.5)\n", f, c / f }'
 
 target=("$bin/orb-usermgr" --store "$shared")
 # Compared before the password checks below, which the copy's trail records: both trails end

@@ -10,8 +10,6 @@
 
 #include "../support/host_run.h"
 #include "automation/variant.h"
-#include "store/store_sql.h"
-#include "store/user_name.h"
 #include "store_test_support.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -62,33 +60,12 @@ private slots:
         QVERIFY(orb::test::RegisterHost(QStringLiteral(ORB_USERMGR_PATH), m_settings.path()));
 
         m_store = std::make_unique<TemporaryStore>();
-        const auto users = m_store->users();  // makes the store with its administrator
-        const auto connection = m_store->inspect();
-        orb::store::Transaction transaction(*connection, orb::store::TransactionKind::Write);
-        const auto insert = connection->prepare(orb::store::sql::kInsertUser);
+        QList<orb::test::DirectUser> many;
         for (int i = 1; i < kUsers; ++i) {
-            const QString name = nameOf(i);
-            const std::initializer_list<orb::store::SqlValue> values{name,
-                                                                     orb::store::NameKey(name),
-                                                                     orb::store::NameSkeleton(name),
-                                                                     u"u"_s,
-                                                                     descriptionOf(i),
-                                                                     QString(),
-                                                                     int64_t(i % 3 == 0),
-                                                                     int64_t(0),
-                                                                     int64_t(0),
-                                                                     int64_t(1),
-                                                                     u"2026-01-01 08:00:00"_s,
-                                                                     int64_t(0),
-                                                                     QString()};
-            int parameter = 1;
-            for (const auto& value : values) {
-                insert->bind(parameter++, value);
-            }
-            insert->step();
-            insert->reset();
+            many.append({nameOf(i), descriptionOf(i), i % 3 == 0});
         }
-        transaction.commit();
+        orb::test::InsertUsers(*m_store, many);
+        const auto users = m_store->users();
 
         int32_t all = 0;
         QString noName;

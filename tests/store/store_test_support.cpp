@@ -13,6 +13,7 @@
 #include "store/password_hash.h"
 #include "store/pg_connection.h"
 #include "store/store_recordset.h"
+#include "store/store_sql.h"
 #include "store/user_name.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -268,6 +269,35 @@ QStringList ConsistencyProblems(store::Connection& connection) {
         }
     }
     return problems;
+}
+
+void InsertUsers(const TemporaryStore& store, const QList<DirectUser>& users) {
+    store.users();  // makes the store with its administrator
+    const auto connection = store.inspect();
+    store::Transaction transaction(*connection, store::TransactionKind::Write);
+    const auto insert = connection->prepare(store::sql::kInsertUser);
+    for (const DirectUser& user : users) {
+        const std::initializer_list<store::SqlValue> values{user.name,
+                                                            store::NameKey(user.name),
+                                                            store::NameSkeleton(user.name),
+                                                            QStringLiteral("u"),
+                                                            user.description,
+                                                            QString(),
+                                                            int64_t(user.disabled),
+                                                            int64_t(0),
+                                                            int64_t(0),
+                                                            int64_t(1),
+                                                            QStringLiteral("2026-01-01 08:00:00"),
+                                                            int64_t(0),
+                                                            QString()};
+        int parameter = 1;
+        for (const auto& value : values) {
+            insert->bind(parameter++, value);
+        }
+        insert->step();
+        insert->reset();
+    }
+    transaction.commit();
 }
 
 NamedValuesPtr MakeNamedValues(const Fields& fields) {

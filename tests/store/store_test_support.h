@@ -118,6 +118,15 @@ QByteArray StoreContents(const TemporaryStore& store);
 // store without its built-in administrator. Empty for a sound store.
 QStringList ConsistencyProblems(store::Connection& connection);
 
+// Users written straight into the store (made first if need be) in one transaction, as another
+// program or an import would: thousands in a moment, without a password hash each.
+struct DirectUser {
+    QString name;
+    QString description;
+    bool disabled = false;
+};
+void InsertUsers(const TemporaryStore& store, const QList<DirectUser>& users);
+
 NamedValuesPtr MakeNamedValues(const Fields& fields);
 
 // The fields the user dialog sends for a new user, texts already in quotes.

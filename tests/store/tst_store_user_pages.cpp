@@ -9,8 +9,6 @@
 
 #include "automation/runtime_error.h"
 #include "store/schema.h"
-#include "store/store_sql.h"
-#include "store/user_name.h"
 #include "store_test_support.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -18,35 +16,12 @@ using orb::test::TemporaryStore;
 
 namespace {
 
-// Users written straight into the store, as another program (or a big import) would: many of
-// them in a moment, without a password hash each.
 void insertUsers(const TemporaryStore& store, const QStringList& names) {
-    store.users();  // makes the store
-    const auto connection = store.inspect();
-    orb::store::Transaction transaction(*connection, orb::store::TransactionKind::Write);
-    const auto insert = connection->prepare(orb::store::sql::kInsertUser);
+    QList<orb::test::DirectUser> users;
     for (const QString& name : names) {
-        const std::initializer_list<orb::store::SqlValue> values{name,
-                                                                 orb::store::NameKey(name),
-                                                                 orb::store::NameSkeleton(name),
-                                                                 u"u"_s,
-                                                                 u"描述 "_s + name,
-                                                                 QString(),
-                                                                 int64_t(0),
-                                                                 int64_t(0),
-                                                                 int64_t(0),
-                                                                 int64_t(1),
-                                                                 u"2026-01-01"_s,
-                                                                 int64_t(0),
-                                                                 QString()};
-        int parameter = 1;
-        for (const auto& value : values) {
-            insert->bind(parameter++, value);
-        }
-        insert->step();
-        insert->reset();
+        users.append({name, u"描述 "_s + name});
     }
-    transaction.commit();
+    orb::test::InsertUsers(store, users);
 }
 
 QStringList numberedNames(const QString& stem, int count) {
@@ -166,9 +141,8 @@ private slots:
                                     1101, 2046, 2047, 2048, 2049, 2601, 2602, 5000};
         for (const int32_t after : places) {
             for (const int32_t before : places) {
-                const auto between = std::ranges::count_if(list, [&](int32_t id) {
-                    return id > after && (before == 0 || id < before);
-                });
+                const auto between = std::ranges::count_if(
+                    list, [&](int32_t id) { return id > after && (before == 0 || id < before); });
                 QVERIFY2(countBetween(*users, after, before) == int32_t(between),
                          qPrintable(u"after %1, before %2"_s.arg(after).arg(before)));
             }

@@ -15,8 +15,6 @@
 #include "component/prog_ids.h"
 #include "providers/register_providers.h"
 #include "store/register_store.h"
-#include "store/store_sql.h"
-#include "store/user_name.h"
 #include "store_test_support.h"
 #include "windows/common/message_box.h"
 #include "windows/common/modal_show.h"
@@ -84,34 +82,13 @@ private:
     std::shared_ptr<orb::UserService> m_inner;
 };
 
-// Users written straight into the store, as another workstation or an import would.
+// Users u0001, u0002, ... written straight into the store, as another workstation would.
 void insertUsers(const orb::test::TemporaryStore& store, int first, int last) {
-    const auto connection = store.inspect();
-    orb::store::Transaction transaction(*connection, orb::store::TransactionKind::Write);
-    const auto insert = connection->prepare(orb::store::sql::kInsertUser);
+    QList<orb::test::DirectUser> users;
     for (int i = first; i <= last; ++i) {
-        const QString name = u"u%1"_s.arg(i, 4, 10, QChar(u'0'));
-        const std::initializer_list<orb::store::SqlValue> values{name,
-                                                                 orb::store::NameKey(name),
-                                                                 orb::store::NameSkeleton(name),
-                                                                 u"u"_s,
-                                                                 u"第 %1 号"_s.arg(i),
-                                                                 QString(),
-                                                                 int64_t(0),
-                                                                 int64_t(0),
-                                                                 int64_t(0),
-                                                                 int64_t(1),
-                                                                 u"2026-01-01"_s,
-                                                                 int64_t(0),
-                                                                 QString()};
-        int parameter = 1;
-        for (const auto& value : values) {
-            insert->bind(parameter++, value);
-        }
-        insert->step();
-        insert->reset();
+        users.append({u"u%1"_s.arg(i, 4, 10, QChar(u'0')), u"第 %1 号"_s.arg(i)});
     }
-    transaction.commit();
+    orb::test::InsertUsers(store, users);
 }
 
 QStringList storedNames(orb::test::TemporaryStore& store) {
