@@ -27,7 +27,7 @@ int main(int argc, char* argv[]) {
         std::fputs("usage: store_bench_seed LOCATION [COUNT]\n", stderr);
         return 2;
     }
-    const QString location = arguments.at(1);
+    const QString& location = arguments.at(1);
     const int count = arguments.size() > 2 ? arguments.at(2).toInt() : 100'000;
     try {
         orb::store::StoreOptions options;

@@ -33,6 +33,7 @@ public:
 
     static inline int wholeLists = 0;
     static inline int pageRows = 0;
+    static inline bool pagesFail = false;  // every page asked for fails, as a lost link does
 
     void BindOperator(int32_t id) override { m_inner->BindOperator(id); }
     orb::RecordsetPtr GetUsers(int32_t& id, QString& name) override {
@@ -69,6 +70,9 @@ public:
     }
     orb::RecordsetPtr GetUserPage(int32_t& from, bool& backward, int32_t& skip,
                                   int32_t& count) override {
+        if (pagesFail) {
+            throw orb::AutomationError(3150, u"无法连接用户管理服务器：test"_s, u"VTSUsrMgr"_s);
+        }
         auto rows = orb::test::ReadRows(m_inner->GetUserPage(from, backward, skip, count),
                                         orb::columns::Users());
         pageRows += int(rows.size());
@@ -164,6 +168,7 @@ private slots:
         insertUsers(*m_store, 1, kUsers);
         CountingUsers::wholeLists = 0;
         CountingUsers::pageRows = 0;
+        CountingUsers::pagesFail = false;
         orb::cUserMgr().UserID(1);
         m_messages.clear();
         orb::SetMessageBoxHook([this](const orb::ShownMessage& message) {
@@ -266,6 +271,35 @@ private slots:
         window->lstUser->viewport()->repaint();
         checkRowsOnScreen(*window);
         QVERIFY(m_messages.isEmpty());
+    }
+
+    // Rows that cannot be read are empty, and said once, in the service's words; a command on
+    // such a row says it again; once the link is back, a refresh shows the rows.
+    void rowsThatCannotBeReadAreSaidOnce() {
+        auto window = openList();
+        CountingUsers::pagesFail = true;
+        QScrollBar* bar = window->lstUser->verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        window->lstUser->viewport()->repaint();
+        bar->setValue(bar->maximum() / 2 + 300);
+        window->lstUser->viewport()->repaint();
+        QTRY_COMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].text, u"无法连接用户管理服务器。"_s);
+        const QModelIndex shown = window->lstUser->indexAt({2, 2});
+        QVERIFY(shown.isValid() && shown.row() > 0);
+        QCOMPARE(shown.data().toString(), QString());
+
+        window->lstUser->setCurrentIndex(shown);
+        QTRY_COMPARE(m_messages.size(), 2);
+        QCOMPARE(m_messages[1].text, u"无法连接用户管理服务器。"_s);
+
+        CountingUsers::pagesFail = false;
+        window->ABar_ToolClick(u"mnuRefresh"_s);
+        QCoreApplication::processEvents();
+        bar->setValue(bar->maximum() / 2);
+        window->lstUser->viewport()->repaint();
+        checkRowsOnScreen(*window);
+        QCOMPARE(m_messages.size(), 2);
     }
 };
 

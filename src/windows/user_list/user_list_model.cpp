@@ -71,6 +71,19 @@ bool trimmedEquals(QStringView text, const QString& other) {
 
 }  // namespace
 
+UserListModel::UserListModel(QObject* parent) : QAbstractTableModel(parent) {
+    m_telling.setSingleShot(true);
+    m_telling.setInterval(0);
+    connect(&m_telling, &QTimer::timeout, this, [this] {
+        if (const std::optional<ErrorParts> failure = std::exchange(m_untoldFailure, {})) {
+            emit readFailed(*failure);
+        }
+        if (std::exchange(m_untoldChange, false)) {
+            emit changedMeanwhile();
+        }
+    });
+}
+
 void UserListModel::reload() {
     // Read before anything is dropped: a list that cannot be read keeps showing what it did.
     const UserServicePtr users = GetUserService();
@@ -103,6 +116,10 @@ void UserListModel::reload() {
     m_count = count;
     m_failed = false;
     m_changed = false;
+    // What the list read before met is nothing to tell now.
+    m_telling.stop();
+    m_untoldFailure.reset();
+    m_untoldChange = false;
     endResetModel();
 }
 
@@ -206,7 +223,7 @@ const UserListModel::Page* UserListModel::readPage(int index, bool raise) {
     keepPagesFew();
     // A page that could not be read is kept empty: the rows stay empty until the list is
     // read again, rather than being asked for at every paint.
-    return &*m_pages.insert(index, std::move(page));
+    return &*m_pages.emplace(index, std::move(page));
 }
 
 void UserListModel::keepPagesFew() {
@@ -230,19 +247,17 @@ const UserListModel::Page* UserListModel::pageOf(int row) {
 }
 
 void UserListModel::noteFailure(const ErrorParts& error) {
-    if (std::exchange(m_failed, true)) {
-        return;
+    if (!std::exchange(m_failed, true)) {
+        m_untoldFailure = error;
+        m_telling.start();
     }
-    // Told once the view has finished what it was doing (a paint, a key).
-    QMetaObject::invokeMethod(
-        this, [this, error] { emit readFailed(error); }, Qt::QueuedConnection);
 }
 
 void UserListModel::noteChanged() {
-    if (std::exchange(m_changed, true)) {
-        return;
+    if (!std::exchange(m_changed, true)) {
+        m_untoldChange = true;
+        m_telling.start();
     }
-    QMetaObject::invokeMethod(this, &UserListModel::changedMeanwhile, Qt::QueuedConnection);
 }
 
 UserListItem UserListModel::item(int row) {

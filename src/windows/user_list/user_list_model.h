@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QString>
+#include <QTimer>
 
 #include "windows/common/error_message.h"
 #include "windows/user_list/user_list_rows.h"
@@ -20,7 +21,7 @@ class UserListModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    using QAbstractTableModel::QAbstractTableModel;
+    explicit UserListModel(QObject* parent = nullptr);
 
     // The list as the user service has it now: its count, and its first rows. Raises what the
     // service raises, leaving the list empty.
@@ -95,6 +96,11 @@ private:
     quint64 m_uses = 0;
     bool m_failed = false;
     bool m_changed = false;
+    // What reading rows met, told once the view is done with what it was doing (a paint, a
+    // key): a model may not call out from the middle of the view's own call.
+    QTimer m_telling;
+    std::optional<ErrorParts> m_untoldFailure;
+    bool m_untoldChange = false;
     QString m_titles[2];
 };
 
