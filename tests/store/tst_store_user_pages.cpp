@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "automation/runtime_error.h"
+#include "component/answer_columns.h"
 #include "store/schema.h"
 #include "store_test_support.h"
 
@@ -155,20 +156,7 @@ private slots:
         TemporaryStore store;
         insertUsers(store, {u"alpha"_s, u"beta"_s});
         const auto users = store.users();
-        const QStringList columns = {u"FUserID"_s,
-                                     u"FName"_s,
-                                     u"FType"_s,
-                                     u"FDescription"_s,
-                                     u"FPassword"_s,
-                                     u"FForbidden"_s,
-                                     u"FSafeMode"_s,
-                                     u"FAcctAuth"_s,
-                                     u"FCreator"_s,
-                                     u"FcreateTime"_s,
-                                     u"FLastUpdatedUser"_s,
-                                     u"FLastUpdatedTime"_s,
-                                     u"FVersion"_s,
-                                     u"FLockedUntil"_s};
+        const QStringList& columns = orb::columns::Users();
         int32_t everyone = 0;
         QString anyName;
         const auto whole = orb::test::ReadRows(users->GetUsers(everyone, anyName), columns);
